@@ -1,0 +1,227 @@
+#include "genoptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace frostloom {
+
+namespace {
+
+constexpr std::size_t kColourEntryLength = 3;
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string_view entryOption(Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return "--red";
+    case Entry::Green: return "--green";
+    case Entry::Blue: return "--blue";
+    case Entry::Percent: return "--percent";
+    }
+    return "";
+}
+
+std::string &entryText(ColumnTexts &texts, Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return texts.red;
+    case Entry::Green: return texts.green;
+    case Entry::Blue: return texts.blue;
+    case Entry::Percent: break;
+    }
+    return texts.percent;
+}
+
+std::optional<Entry> entryFor(std::string_view option)
+{
+    for (Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+        if (option == entryOption(entry))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A whole token must be a finite decimal number that fits a double, nothing before or after it.
+std::optional<double> parseDecimal(std::string_view token)
+{
+    // from_chars takes a leading minus but not a plus.
+    if (token.starts_with('+')) {
+        token.remove_prefix(1);
+        if (token.starts_with('-') || token.starts_with('+'))
+            return std::nullopt;
+    }
+    if (token.empty())
+        return std::nullopt;
+    double value = 0.0;
+    const char *last = token.data() + token.size();
+    const auto result = std::from_chars(token.data(), last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::size_t EntryLength(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0U) == 0x80U)
+            continue; // a continuation byte belongs to the character before it
+        units += byte >= 0xF0U ? 2 : 1;
+    }
+    return units;
+}
+
+GenOptions ParseGenOptions(std::span<const std::string_view> args)
+{
+    GenOptions options;
+    std::set<std::pair<Entry, int>> given;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        }
+        const auto value = [&]() -> std::string_view {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw UsageError(std::string(name) + " needs a value");
+            return args[++i];
+        };
+        const auto flag = [&] {
+            if (inlineValue)
+                throw UsageError(std::string(name) + " takes no value");
+        };
+
+        if (const auto entry = entryFor(name)) {
+            const std::string_view assignment = value();
+            const auto eq = assignment.find('=');
+            const std::string_view column = assignment.substr(0, eq);
+            if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0'
+                || column[0] > '4') {
+                throw UsageError(std::string(name) + " wants K=TEXT with a column K from 0 to 4, not "
+                                 + quoted(assignment));
+            }
+            const int k = column[0] - '0';
+            const std::string_view text = assignment.substr(eq + 1);
+            if (*entry != Entry::Percent && EntryLength(text) > kColourEntryLength) {
+                throw UsageError(std::string(name) + " " + std::to_string(k) + "=" + quoted(text)
+                                 + " is longer than the 3 characters a colour entry holds");
+            }
+            if (!given.insert({*entry, k}).second)
+                throw UsageError(std::string(name) + " is given twice for column " + std::to_string(k));
+            entryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
+        } else if (name == "--seed") {
+            const std::string_view text = value();
+            const auto seed = parseDecimal(text);
+            if (!seed || std::fabs(*seed) > 3.4e38) // beyond the largest float
+                throw UsageError("--seed wants a number, not " + quoted(text));
+            options.seed = static_cast<float>(*seed);
+        } else if (name == "--uniforms") {
+            options.uniformsFile = std::string(value());
+        } else if (name == "--tile") {
+            options.tileFile = std::string(value());
+        } else if (name == "--preview") {
+            options.previewFile = std::string(value());
+        } else if (name == "--stats") {
+            flag();
+            options.stats = true;
+        } else if (name == "--help" || name == "-h") {
+            flag();
+            options.help = true;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
+        } else {
+            throw UsageError("unknown argument " + quoted(arg));
+        }
+    }
+
+    if (options.seed && options.uniformsFile)
+        throw UsageError("--seed and --uniforms exclude each other");
+    if (options.tileFile && options.previewFile && *options.tileFile == *options.previewFile)
+        throw UsageError("--tile and --preview name the same file");
+    return options;
+}
+
+std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceName)
+{
+    std::vector<float> numbers;
+    std::size_t line = 1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (isBlank(text[pos])) {
+            if (text[pos] == '\n')
+                ++line;
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < text.size() && !isBlank(text[end]))
+            ++end;
+        const std::string_view token = text.substr(pos, end - pos);
+        const std::string where = std::string(sourceName) + ":" + std::to_string(line) + ": ";
+        const auto value = parseDecimal(token);
+        if (!value)
+            throw UsageError(where + quoted(token) + " is not a decimal number of a usable size");
+        const auto u = static_cast<float>(*value);
+        if (!(u >= 0.0F && u < 1.0F)) {
+            throw UsageError(where + quoted(token)
+                             + " lies outside [0, 1) in single precision");
+        }
+        numbers.push_back(u);
+        pos = end;
+    }
+    return numbers;
+}
+
+std::string_view GenUsage()
+{
+    return R"(Usage: frostloom-gen [OPTION]...
+Makes a seamless 32 x 32 random ice tile and its 8 x 8 preview, as the window's Random Ice does.
+
+Colour columns (K is 0 to 3 for the background colours BG-1 to BG-4, 4 for Ice; TEXT is read as
+the window reads what is typed into the entry, and entries not given keep their defaults):
+  --red K=TEXT        red component of column K (at most 3 characters)
+  --green K=TEXT      green component of column K (at most 3 characters)
+  --blue K=TEXT       blue component of column K (at most 3 characters)
+  --percent K=TEXT    percent of column K
+
+Random numbers (by default the seed is the time of day, as in the window):
+  --seed S            seed the built-in generator with the number S; one seed, one tile
+  --uniforms FILE     take the uniform numbers from FILE ('-' for standard input): decimal
+                      numbers in [0, 1) separated by white space
+
+Output:
+  --tile FILE         write the 32 x 32 tile as a 24-bit BMP file
+  --preview FILE      write the 256 x 256 preview as a 24-bit BMP file
+  --stats             print "uniforms=U strokes=S covered=C"
+
+  --help              show this help and exit
+  --version           show the version and exit
+
+Exit status: 0 on success, 1 when reading the columns, generating or writing fails (no file is
+written then), 2 on a usage error.
+)";
+}
+
+} // namespace frostloom

@@ -1,0 +1,179 @@
+#include "icegenerator.h"
+
+#include "errors.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace frostloom {
+
+namespace {
+
+constexpr int kCellCount = kTileSize * kTileSize;
+
+// The generator paints cells into the tile only and brings the preview level with it once, on
+// the way out, however the generation ends. Painting every cell's 64 copies as it goes would
+// write a million pixels; the copy writes 65,536 and leaves the preview exactly as cell-by-cell
+// painting would, because the background phase paints cells in a known order and every later
+// cell lies among those.
+class PreviewSync
+{
+public:
+    explicit PreviewSync(IceCanvases &canvases) : m_canvases(canvases) {}
+    PreviewSync(const PreviewSync &) = delete;
+    PreviewSync &operator=(const PreviewSync &) = delete;
+
+    ~PreviewSync()
+    {
+        if (m_backgroundCells == kCellCount) {
+            CopyTileToPreview(m_canvases.tile, m_canvases.preview);
+            return;
+        }
+        // Stopped inside the background phase: only the cells painted so far may change.
+        for (int i = 0; i < m_backgroundCells; ++i) {
+            const int x = i / kTileSize;
+            const int y = i % kTileSize;
+            PlotCell(m_canvases, x, y, m_canvases.tile.pixel(x, y));
+        }
+    }
+
+    void backgroundCellPainted() { ++m_backgroundCells; }
+
+private:
+    IceCanvases &m_canvases;
+    int m_backgroundCells = 0;
+};
+
+bool fitsInt16(int value)
+{
+    return value >= std::numeric_limits<std::int16_t>::min()
+           && value <= std::numeric_limits<std::int16_t>::max();
+}
+
+int wrap(int v)
+{
+    if (v < 0)
+        v += kTileSize;
+    if (v > kTileSize - 1)
+        v -= kTileSize;
+    return v;
+}
+
+} // namespace
+
+IceGenerator::IceGenerator(RandomSource &source, SeedSupplier seed)
+    : m_source(source), m_seed(std::move(seed))
+{
+}
+
+GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvases &canvases)
+{
+    GenerationStats stats;
+    PreviewSync sync(canvases);
+    TileCanvas &tile = canvases.tile;
+    const auto draw = [&] {
+        ++stats.uniforms;
+        return m_source.Next();
+    };
+
+    m_source.Reseed(m_seed());
+
+    // Four 16-bit values add up exactly in single precision.
+    float total = 0.0F;
+    for (int j = 0; j < 4; ++j)
+        total += static_cast<float>(columns[j].percent);
+
+    std::array<float, 4> share{};
+    if (total != 0.0F) {
+        for (int j = 0; j < 4; ++j)
+            share[j] = static_cast<float>(columns[j].percent) / total;
+    }
+    // The running sums are single precision and may fall a unit short of 1; column 3 takes
+    // whatever is left rather than being tested against the full sum.
+    const float upTo1 = share[0] + share[1];
+    const float upTo2 = upTo1 + share[2];
+
+    for (int x = 0; x < kTileSize; ++x) {
+        for (int y = 0; y < kTileSize; ++y) {
+            const float u = draw();
+            int index = 3;
+            if (total == 0.0F)
+                index = kIceColumn;
+            else if (u < share[0])
+                index = 0;
+            else if (u < upTo1)
+                index = 1;
+            else if (u < upTo2)
+                index = 2;
+            tile.Plot(x, y, columns[index].colour);
+            sync.backgroundCellPainted();
+        }
+    }
+    if (total == 0.0F)
+        return stats;
+
+    int sum = 0;
+    for (int j = 0; j < kColumnCount; ++j) {
+        sum += columns[j].percent;
+        if (!fitsInt16(sum)) {
+            throw OverflowError("the sum of the five percents does not fit (it reaches "
+                                + std::to_string(sum) + " at column \""
+                                + std::string(ColumnCaption(j)) + "\").");
+        }
+    }
+    if (sum == 0)
+        throw DivisionByZeroError("the five percents add up to 0, so the ice has no share.");
+
+    const double exactTarget = static_cast<double>(columns[kIceColumn].percent) / sum * 1024.0;
+    const double roundedTarget = RoundHalfEven(exactTarget);
+    if (!(roundedTarget >= std::numeric_limits<std::int16_t>::min()
+          && roundedTarget <= std::numeric_limits<std::int16_t>::max())) {
+        throw OverflowError("the ice target (" + FormatNumber(roundedTarget)
+                            + " cells, from an ice percent of "
+                            + std::to_string(columns[kIceColumn].percent) + " in a sum of "
+                            + std::to_string(sum) + ") does not fit.");
+    }
+    const auto target = static_cast<std::int16_t>(roundedTarget);
+    const RgbColor ice = columns[kIceColumn].colour;
+
+    std::int16_t covered = 0;
+    std::array<std::array<std::int16_t, kTileSize>, kTileSize> coverage{}; // indexed [x][y]
+
+    const auto finish = [&] {
+        stats.covered = covered;
+        return stats;
+    };
+
+    for (int stroke = 1; stroke <= kMaxStrokes; ++stroke) {
+        if (covered >= target)
+            return finish();
+        const int x0 = static_cast<int>(std::floor(draw() * 32.0F));
+        const int y0 = static_cast<int>(std::floor(draw() * 32.0F));
+        ++stats.strokes;
+
+        for (int r = 0; r <= kMaxRadius; ++r) {
+            for (int k = 0; k <= kRingCounts[r]; ++k) {
+                const double angle = (static_cast<double>(draw()) * kPi) * 2.0;
+                int dx = 0;
+                int dy = 0;
+                if (r != 0) {
+                    dx = static_cast<int>(RoundHalfEven(r * std::cos(angle)));
+                    dy = static_cast<int>(RoundHalfEven(r * std::sin(angle)));
+                }
+                const int x = wrap(x0 + dx);
+                const int y = wrap(y0 + dy);
+                tile.Plot(x, y, ice);
+                if (coverage[x][y] == 0) {
+                    ++covered;
+                    coverage[x][y] = 1;
+                }
+                if (covered >= target)
+                    return finish();
+            }
+        }
+    }
+    return finish();
+}
+
+} // namespace frostloom
