@@ -81,7 +81,10 @@ public:
     RgbColor *data() { return m_pixels.data(); }
     const RgbColor *data() const { return m_pixels.data(); }
 
-    friend bool operator==(const PixelCanvas &, const PixelCanvas &) = default;
+    friend bool operator==(const PixelCanvas &a, const PixelCanvas &b)
+    {
+        return a.m_pixels == b.m_pixels;
+    }
 
 private:
     static constexpr std::size_t index(int x, int y)

@@ -157,17 +157,6 @@ std::string FormatNumber(double x)
     return {buffer.data(), result.ptr};
 }
 
-double RoundHalfEven(double x)
-{
-    const double below = std::floor(x);
-    const double fraction = x - below; // exact for every finite double
-    if (fraction > 0.5)
-        return below + 1.0;
-    if (fraction < 0.5)
-        return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
-}
-
 std::int16_t RoundToInt16(double x, std::optional<EntryRef> where)
 {
     return roundChecked<std::int16_t>(x, where);

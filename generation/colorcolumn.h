@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "rgbcolor.h"
+#include "rounding.h"
 
 #include <array>
 #include <cstdint>
@@ -67,9 +68,6 @@ double ReadEntryNumber(std::string_view text, std::optional<EntryRef> where = st
 // error. The result does not depend on the floating-point rounding mode.
 std::int16_t RoundToInt16(double x, std::optional<EntryRef> where = std::nullopt);
 std::int32_t RoundToInt32(double x, std::optional<EntryRef> where = std::nullopt);
-
-// The half-to-even rounding without a range check, for values known to be small.
-double RoundHalfEven(double x);
 
 // The shortest text that reads back as the same double, for messages.
 std::string FormatNumber(double x);

@@ -51,13 +51,12 @@ bool fitsInt16(int value)
            && value <= std::numeric_limits<std::int16_t>::max();
 }
 
+// Adds 32 below 0 and takes 32 off above 31. With offsets of at most 9 a value lies in -9..40,
+// where that is the same as keeping its low five bits, and a mask is no coin-toss branch.
 int wrap(int v)
 {
-    if (v < 0)
-        v += kTileSize;
-    if (v > kTileSize - 1)
-        v -= kTileSize;
-    return v;
+    static_assert(kTileSize == 32 && IceGenerator::kMaxRadius < kTileSize);
+    return v & (kTileSize - 1);
 }
 
 } // namespace
@@ -164,10 +163,9 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
                 const int x = wrap(x0 + dx);
                 const int y = wrap(y0 + dy);
                 tile.Plot(x, y, ice);
-                if (coverage[x][y] == 0) {
-                    ++covered;
-                    coverage[x][y] = 1;
-                }
+                // Only a cell not covered before counts.
+                covered = static_cast<std::int16_t>(covered + 1 - coverage[x][y]);
+                coverage[x][y] = 1;
                 if (covered >= target)
                     return finish();
             }
