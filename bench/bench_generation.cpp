@@ -62,7 +62,8 @@ void BM_GenerationFloor(benchmark::State &state)
     for (auto _ : state) {
         source.Reseed(seed += 1.0F);
         for (int cell = 0; cell < 1024; ++cell)
-            canvases->tile.Plot(cell / 32, cell % 32, RgbColor(static_cast<std::uint32_t>(source.Next() * 4.0F)));
+            canvases->tile.Plot(cell / 32, cell % 32,
+                                RgbColor(static_cast<std::uint32_t>(source.Next() * 4.0F)));
         for (int stroke = 0; stroke < 384; ++stroke) {
             const int x0 = static_cast<int>(source.Next() * 32.0F);
             const int y0 = static_cast<int>(source.Next() * 32.0F);

@@ -118,7 +118,8 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             const std::string_view column = assignment.substr(0, eq);
             if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0'
                 || column[0] > '4') {
-                throw UsageError(std::string(name) + " wants K=TEXT with a column K from 0 to 4, not "
+                throw UsageError(std::string(name)
+                                 + " wants K=TEXT with a column K from 0 to 4, not "
                                  + quoted(assignment));
             }
             const int k = column[0] - '0';
@@ -128,7 +129,8 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
                                  + " is longer than the 3 characters a colour entry holds");
             }
             if (!given.insert({*entry, k}).second)
-                throw UsageError(std::string(name) + " is given twice for column " + std::to_string(k));
+                throw UsageError(std::string(name) + " is given twice for column "
+                                 + std::to_string(k));
             entryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
         } else if (name == "--seed") {
             const std::string_view text = value();
@@ -185,8 +187,7 @@ std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceN
             throw UsageError(where + quoted(token) + " is not a decimal number of a usable size");
         const auto u = static_cast<float>(*value);
         if (!(u >= 0.0F && u < 1.0F)) {
-            throw UsageError(where + quoted(token)
-                             + " lies outside [0, 1) in single precision");
+            throw UsageError(where + quoted(token) + " lies outside [0, 1) in single precision");
         }
         numbers.push_back(u);
         pos = end;

@@ -22,9 +22,8 @@ public:
 
 struct GenOptions
 {
-    std::array<ColumnTexts, kColumnCount> columns{DefaultTexts(0), DefaultTexts(1),
-                                                  DefaultTexts(2), DefaultTexts(3),
-                                                  DefaultTexts(4)};
+    std::array<ColumnTexts, kColumnCount> columns{DefaultTexts(0), DefaultTexts(1), DefaultTexts(2),
+                                                  DefaultTexts(3), DefaultTexts(4)};
     std::optional<float> seed;
     std::optional<std::string> uniformsFile; // "-" is standard input
     std::optional<std::string> tileFile;

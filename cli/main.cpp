@@ -40,16 +40,6 @@ std::string readAll(const std::string &fileName)
     return bytes.toStdString();
 }
 
-template <int W, int H>
-bool write(const PixelCanvas<W, H> &canvas, const std::string &fileName)
-{
-    QString message;
-    if (WriteBmpFile(CanvasImage(canvas), QString::fromLocal8Bit(fileName), &message))
-        return true;
-    std::cerr << "frostloom-gen: " << message.toStdString() << '\n';
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,10 +90,16 @@ int main(int argc, char *argv[])
         return kExitFailure;
     }
 
-    if (options.tileFile && !write(canvases->tile, *options.tileFile))
+    QList<BmpFile> files;
+    if (options.tileFile)
+        files.append({CanvasImage(canvases->tile), QString::fromLocal8Bit(*options.tileFile)});
+    if (options.previewFile)
+        files.append(
+            {CanvasImage(canvases->preview), QString::fromLocal8Bit(*options.previewFile)});
+    if (QString message; !WriteBmpFiles(files, &message)) {
+        std::cerr << "frostloom-gen: " << message.toStdString() << '\n';
         return kExitFailure;
-    if (options.previewFile && !write(canvases->preview, *options.previewFile))
-        return kExitFailure;
+    }
     if (options.stats) {
         std::cout << "uniforms=" << stats.uniforms << " strokes=" << stats.strokes
                   << " covered=" << stats.covered << '\n';

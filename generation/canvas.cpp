@@ -25,7 +25,8 @@ void CopyTileToPreview(const TileCanvas &tile, PreviewCanvas &preview)
         const auto source = tile.row(y % kTileSize);
         auto target = preview.row(y);
         for (int a = 0; a < kPreviewRepeats; ++a)
-            std::copy(source.begin(), source.end(), target.begin() + a * kTileSize);
+            std::copy(source.begin(), source.end(),
+                      target.subspan(std::size_t{kTileSize} * a).begin());
     }
 }
 

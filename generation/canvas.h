@@ -33,8 +33,7 @@ protected:
 // A fixed-size image of RgbColor pixels, row after row with no padding, allocated once.
 // Plot() is not virtual and does no clipping: the generator plots a million pixels a run
 // and always stays inside.
-template <int W, int H>
-class PixelCanvas : public PixelSurface
+template <int W, int H> class PixelCanvas : public PixelSurface
 {
 public:
     static constexpr int kWidth = W;

@@ -58,15 +58,18 @@ std::string wholeNumberOf(int bits)
     return "a " + std::to_string(bits) + "-bit whole number";
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-template <typename Int>
-Int roundChecked(double x, const std::optional<EntryRef> &where)
+template <typename Int> Int roundChecked(double x, const std::optional<EntryRef> &where)
 {
     const double rounded = RoundHalfEven(x);
     if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min())
           && rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
-        throwDoesNotFit(FormatNumber(x), where, wholeNumberOf(std::numeric_limits<Int>::digits + 1));
+        throwDoesNotFit(FormatNumber(x), where,
+                        wholeNumberOf(std::numeric_limits<Int>::digits + 1));
     }
     return static_cast<Int>(rounded);
 }
@@ -169,7 +172,9 @@ std::int32_t RoundToInt32(double x, std::optional<EntryRef> where)
 
 RgbColor MakeRgbColor(std::int16_t red, std::int16_t green, std::int16_t blue)
 {
-    const auto clamp = [](std::int16_t c) { return static_cast<std::uint8_t>(std::clamp<int>(c, 0, 255)); };
+    const auto clamp = [](std::int16_t c) {
+        return static_cast<std::uint8_t>(std::clamp<int>(c, 0, 255));
+    };
     return RgbColor::fromComponents(clamp(red), clamp(green), clamp(blue));
 }
 

@@ -15,7 +15,8 @@ public:
     constexpr RgbColor() = default;
     constexpr explicit RgbColor(std::uint32_t value) : m_value(value & 0x00FFFFFFu) {}
 
-    static constexpr RgbColor fromComponents(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    static constexpr RgbColor fromComponents(std::uint8_t red, std::uint8_t green,
+                                             std::uint8_t blue)
     {
         return RgbColor(std::uint32_t{red} | std::uint32_t{green} << 8 | std::uint32_t{blue} << 16);
     }

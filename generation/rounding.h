@@ -14,7 +14,7 @@ inline double RoundHalfEven(double x)
     // From 2^52 on every double is whole already; NaN and infinities fall through unchanged.
     if (!(std::fabs(x) < 0x1p52))
         return x;
-    const auto whole = static_cast<std::int64_t>(x); // towards zero
+    const auto whole = static_cast<std::int64_t>(x);        // towards zero
     const double fraction = x - static_cast<double>(whole); // exact, and inside (-1, 1)
     const std::int64_t odd = whole & 1;
     // Comparisons as numbers rather than branches: whether a fraction passes a half is a coin

@@ -4,6 +4,9 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <memory>
+#include <vector>
+
 namespace frostloom {
 
 namespace {
@@ -11,8 +14,9 @@ namespace {
 bool fail(const QString &fileName, const QString &reason, QString *errorMessage)
 {
     if (errorMessage) {
-        *errorMessage = QStringLiteral("Cannot write \"%1\": %2.")
-                            .arg(fileName, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+        *errorMessage =
+            QStringLiteral("Cannot write \"%1\": %2.")
+                .arg(fileName, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
     return false;
 }
@@ -21,26 +25,41 @@ bool fail(const QString &fileName, const QString &reason, QString *errorMessage)
 
 bool WriteBmpFile(const QImage &image, const QString &fileName, QString *errorMessage)
 {
-    if (fileName.isEmpty())
-        return fail(fileName, QStringLiteral("the file name is empty"), errorMessage);
-    // QSaveFile would report a directory only as a failed rename, after writing a temporary file.
-    if (QFileInfo(fileName).isDir())
-        return fail(fileName, QStringLiteral("it is a directory"), errorMessage);
+    return WriteBmpFiles({{image, fileName}}, errorMessage);
+}
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(fileName, file.errorString(), errorMessage);
+bool WriteBmpFiles(const QList<BmpFile> &files, QString *errorMessage)
+{
+    // A QSaveFile destroyed without a commit removes what it wrote, so every early return
+    // below leaves the targets as they were.
+    std::vector<std::unique_ptr<QSaveFile>> written;
 
-    // Three bytes a pixel keep every colour exactly and are what every BMP reader takes.
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : writer.errorString();
-        file.cancelWriting();
-        return fail(fileName, reason, errorMessage);
+    for (const BmpFile &target : files) {
+        const QString &fileName = target.fileName;
+        if (fileName.isEmpty())
+            return fail(fileName, QStringLiteral("the file name is empty"), errorMessage);
+        // QSaveFile would report a directory only as a failed rename, after writing a
+        // temporary file.
+        if (QFileInfo(fileName).isDir())
+            return fail(fileName, QStringLiteral("it is a directory"), errorMessage);
+
+        auto file = std::make_unique<QSaveFile>(fileName);
+        if (!file->open(QIODevice::WriteOnly))
+            return fail(fileName, file->errorString(), errorMessage);
+        // Three bytes a pixel keep every colour exactly and are what every BMP reader takes.
+        QImageWriter writer(file.get(), "bmp");
+        if (!writer.write(target.image.convertToFormat(QImage::Format_RGB888))) {
+            const QString reason =
+                file->error() != QFileDevice::NoError ? file->errorString() : writer.errorString();
+            return fail(fileName, reason, errorMessage);
+        }
+        written.push_back(std::move(file));
     }
-    if (!file.commit())
-        return fail(fileName, file.errorString(), errorMessage);
+    for (const auto &file : written) {
+        // Only a failed rename can stop a commit here; those already committed stay.
+        if (!file->commit())
+            return fail(file->fileName(), file->errorString(), errorMessage);
+    }
     return true;
 }
 

@@ -13,8 +13,7 @@ namespace frostloom {
 // buffer: it is valid while the canvas lives, and it sees every later change to the canvas.
 // An RgbColor is red, green, blue, 0 in memory on a little-endian machine, which is what
 // RGBX8888 reads; elsewhere the pixels are copied once.
-template <int W, int H>
-QImage CanvasImage(const PixelCanvas<W, H> &canvas)
+template <int W, int H> QImage CanvasImage(const PixelCanvas<W, H> &canvas)
 {
     if constexpr (std::endian::native == std::endian::little) {
         return QImage(reinterpret_cast<const uchar *>(canvas.data()), W, H, W * 4,
@@ -32,8 +31,7 @@ QImage CanvasImage(const PixelCanvas<W, H> &canvas)
 }
 
 // A deep copy of the canvas in 8-bit RGB, the format the BMP writer takes.
-template <int W, int H>
-QImage CanvasRgbImage(const PixelCanvas<W, H> &canvas)
+template <int W, int H> QImage CanvasRgbImage(const PixelCanvas<W, H> &canvas)
 {
     return CanvasImage(canvas).convertToFormat(QImage::Format_RGB888);
 }

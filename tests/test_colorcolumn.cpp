@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{".5", 0.5}, ReadCase{"-.5", -0.5}, ReadCase{"+5", 5},
                       ReadCase{"-99", -99}, ReadCase{"  7", 7}, ReadCase{"\t 7", 7},
                       ReadCase{"\n7", 0}, ReadCase{"-", 0}, ReadCase{"+", 0}, ReadCase{".", 0},
-                      ReadCase{"-.", 0}, ReadCase{"- 5", 0}, ReadCase{"--5", 0},
-                      ReadCase{"1 2", 1}, ReadCase{"1e3", 1}, ReadCase{"0x1F", 0},
-                      ReadCase{"32767.4", 32767.4}, ReadCase{"9 9", 9},
+                      ReadCase{"-.", 0}, ReadCase{"- 5", 0}, ReadCase{"--5", 0}, ReadCase{"1 2", 1},
+                      ReadCase{"1e3", 1}, ReadCase{"0x1F", 0}, ReadCase{"32767.4", 32767.4},
+                      ReadCase{"9 9", 9},
                       // Far too small for a double: it is nothing, not an error.
                       ReadCase{"0.00000000000000000000000000000000000000000000000000000000000000"
                                "0000000000000000000000000000000000000000000000000000000000000000"
@@ -66,7 +66,8 @@ TEST(ReadEntryNumber, ANumberBeyondADoubleIsAnOverflow)
         FAIL();
     } catch (const OverflowError &e) {
         const std::string message = e.what();
-        EXPECT_EQ(message.rfind("Overflow: the percent of column \"BG-3\" (1000", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("Overflow: the percent of column \"BG-3\" (1000", 0), 0u)
+            << message;
         EXPECT_LT(message.size(), 100u) << "the whole number is not repeated";
     }
 }
@@ -143,7 +144,8 @@ TEST(ReadColumnPercent, RoundsAndNamesTheEntryThatOverflows)
         }
         return "no error";
     };
-    EXPECT_EQ(messageOf(4, "40000"), "Overflow: the percent of column \"Ice\" (40000) does not fit.");
+    EXPECT_EQ(messageOf(4, "40000"),
+              "Overflow: the percent of column \"Ice\" (40000) does not fit.");
     EXPECT_EQ(messageOf(1, "32767.5"),
               "Overflow: the percent of column \"BG-2\" (32767.5) does not fit.");
 }

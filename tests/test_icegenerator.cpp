@@ -19,9 +19,9 @@ namespace {
 constexpr int kFullRun = 1024 + 384 * 41;
 
 // Distinct colours, so that every pixel tells which column painted it.
-constexpr std::array<RgbColor, kColumnCount> kColours{
-    RgbColor(0x000010), RgbColor(0x000020), RgbColor(0x000030), RgbColor(0x000040),
-    RgbColor(0xFFFFFF)};
+constexpr std::array<RgbColor, kColumnCount> kColours{RgbColor(0x000010), RgbColor(0x000020),
+                                                      RgbColor(0x000030), RgbColor(0x000040),
+                                                      RgbColor(0xFFFFFF)};
 constexpr RgbColor kUntouched(0x123456);
 constexpr RgbColor kPreviewUntouched(0x654321);
 
@@ -79,8 +79,7 @@ struct Outcome
     std::string error; // the error's type, empty when none
 };
 
-template <typename Generate>
-Outcome runWith(const std::vector<float> &script, Generate &&generate)
+template <typename Generate> Outcome runWith(const std::vector<float> &script, Generate &&generate)
 {
     Outcome run;
     run.canvases.tile.Fill(kUntouched);
@@ -147,7 +146,11 @@ std::vector<float> stroke(float centreX, float centreY, float angle)
 const std::vector<Scenario> &scenarios()
 {
     static const std::vector<Scenario> all{
-        {"AllZeros", kDefaultPercents, [] { return zeros(kFullRun); }, {kFullRun, 384, 10}, "",
+        {"AllZeros",
+         kDefaultPercents,
+         [] { return zeros(kFullRun); },
+         {kFullRun, 384, 10},
+         "",
          [](const TileCanvas &tile) {
              // Every stroke sits at (0, 0) pointing right: ice on (0..9, 0) only.
              for (int y = 0; y < 32; ++y) {
@@ -155,16 +158,22 @@ const std::vector<Scenario> &scenarios()
                      EXPECT_EQ(columnAt(tile, x, y), (y == 0 && x <= 9) ? 4 : 0) << x << "," << y;
              }
          }},
-        {"BackgroundTotalZero", {0, 0, 0, 0, 40}, [] { return randomScript(1, 1024); },
-         {1024, 0, 0}, "",
+        {"BackgroundTotalZero",
+         {0, 0, 0, 0, 40},
+         [] { return randomScript(1, 1024); },
+         {1024, 0, 0},
+         "",
          [](const TileCanvas &tile) {
              for (int y = 0; y < 32; ++y) {
                  for (int x = 0; x < 32; ++x)
                      EXPECT_EQ(columnAt(tile, x, y), 4);
              }
          }},
-        {"IcePercentZero", {10, 13, 17, 20, 0}, [] { return randomScript(2, 1024); },
-         {1024, 0, 0}, "",
+        {"IcePercentZero",
+         {10, 13, 17, 20, 0},
+         [] { return randomScript(2, 1024); },
+         {1024, 0, 0},
+         "",
          [](const TileCanvas &tile) {
              for (int y = 0; y < 32; ++y) {
                  for (int x = 0; x < 32; ++x)
@@ -172,45 +181,81 @@ const std::vector<Scenario> &scenarios()
              }
          }},
         // -5 / 55 x 1024 rounds to -93: met before the first stroke.
-        {"NegativeTarget", {10, 13, 17, 20, -5}, [] { return randomScript(3, 1024); },
-         {1024, 0, 0}, "", nullptr},
+        {"NegativeTarget",
+         {10, 13, 17, 20, -5},
+         [] { return randomScript(3, 1024); },
+         {1024, 0, 0},
+         "",
+         nullptr},
         // 10 / 5 x 1024 = 2048 can never be met.
-        {"TargetAboveAllCells", {-5, 0, 0, 0, 10}, [] { return randomScript(4, kFullRun); },
-         {kFullRun, 384, -1}, "", nullptr},
+        {"TargetAboveAllCells",
+         {-5, 0, 0, 0, 10},
+         [] { return randomScript(4, kFullRun); },
+         {kFullRun, 384, -1},
+         "",
+         nullptr},
         // 1 / 401 x 1024 rounds to 3: the centre, (1, 0), then (2, 0) stops the stroke.
-        {"TargetMetMidStroke", {100, 100, 100, 100, 1}, [] { return zeros(2000); },
-         {1024 + 2 + 2 + 6 + 1, 1, 3}, "",
+        {"TargetMetMidStroke",
+         {100, 100, 100, 100, 1},
+         [] { return zeros(2000); },
+         {1024 + 2 + 2 + 6 + 1, 1, 3},
+         "",
          [](const TileCanvas &tile) {
              EXPECT_EQ(columnAt(tile, 2, 0), 4);
              EXPECT_EQ(columnAt(tile, 3, 0), 0);
          }},
         // From (0, 0) at angle pi the radius-9 point lands on x = -9 + 32; the target of 614
         // is far off, so the script runs out at the next centre.
-        {"WrapsAtTopLeft", {10, 13, 17, 20, 90},
-         [] { return withStrokes(stroke(0.0F, 0.0F, 0.5F)); }, {}, "exhausted",
+        {"WrapsAtTopLeft",
+         {10, 13, 17, 20, 90},
+         [] { return withStrokes(stroke(0.0F, 0.0F, 0.5F)); },
+         {},
+         "exhausted",
          [](const TileCanvas &tile) {
              EXPECT_EQ(columnAt(tile, 23, 0), 4);
              EXPECT_EQ(columnAt(tile, 22, 0), 0);
          }},
         // From (31, 31) at angle 0 the radius-9 point lands on x = 40 - 32 ...
-        {"WrapsAtBottomRightInX", {10, 13, 17, 20, 90},
-         [] { return withStrokes(stroke(31.0F / 32, 31.0F / 32, 0.0F)); }, {}, "exhausted",
+        {"WrapsAtBottomRightInX",
+         {10, 13, 17, 20, 90},
+         [] { return withStrokes(stroke(31.0F / 32, 31.0F / 32, 0.0F)); },
+         {},
+         "exhausted",
          [](const TileCanvas &tile) {
              EXPECT_EQ(columnAt(tile, 8, 31), 4);
              EXPECT_EQ(columnAt(tile, 9, 31), 0);
          }},
         // ... and a quarter turn points downwards, so it wraps in y.
-        {"WrapsAtBottomRightInY", {10, 13, 17, 20, 90},
-         [] { return withStrokes(stroke(31.0F / 32, 31.0F / 32, 0.25F)); }, {}, "exhausted",
+        {"WrapsAtBottomRightInY",
+         {10, 13, 17, 20, 90},
+         [] { return withStrokes(stroke(31.0F / 32, 31.0F / 32, 0.25F)); },
+         {},
+         "exhausted",
          [](const TileCanvas &tile) { EXPECT_EQ(columnAt(tile, 31, 8), 4); }},
-        {"DivisionByZero", {10, 0, 0, 0, -10}, [] { return randomScript(5, 1100); }, {}, "division",
+        {"DivisionByZero",
+         {10, 0, 0, 0, -10},
+         [] { return randomScript(5, 1100); },
+         {},
+         "division",
          nullptr},
-        {"TargetOverflow", {-99, 0, 0, 0, 100}, [] { return randomScript(6, 1100); }, {},
-         "overflow", nullptr},
-        {"SumOverflow", {32767, 1, 0, 0, 0}, [] { return randomScript(7, 1100); }, {}, "overflow",
+        {"TargetOverflow",
+         {-99, 0, 0, 0, 100},
+         [] { return randomScript(6, 1100); },
+         {},
+         "overflow",
          nullptr},
-        {"RunsOutInBackground", kDefaultPercents, [] { return randomScript(8, 300); }, {},
-         "exhausted", nullptr},
+        {"SumOverflow",
+         {32767, 1, 0, 0, 0},
+         [] { return randomScript(7, 1100); },
+         {},
+         "overflow",
+         nullptr},
+        {"RunsOutInBackground",
+         kDefaultPercents,
+         [] { return randomScript(8, 300); },
+         {},
+         "exhausted",
+         nullptr},
     };
     return all;
 }

@@ -1,0 +1,276 @@
+#include "genoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frostloom {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+std::optional<std::string> usageErrorOf(const Args &args)
+{
+    try {
+        (void)ParseGenOptions(args);
+    } catch (const UsageError &error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> uniformsErrorOf(std::string_view text, std::string_view source)
+{
+    try {
+        (void)ParseUniforms(text, source);
+    } catch (const UsageError &error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+std::string joined(const Args &args)
+{
+    std::string text;
+    for (const std::string_view arg : args) {
+        if (!text.empty())
+            text += ' ';
+        text += arg;
+    }
+    return text;
+}
+
+struct UsageErrorCase
+{
+    const char *name;
+    Args args;
+    std::string_view fragment; // must appear in the message
+};
+
+void PrintTo(const UsageErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenOptionsUsageError : public testing::TestWithParam<UsageErrorCase>
+{
+};
+
+TEST_P(GenOptionsUsageError, IsRejectedWithAOneLineReason)
+{
+    const UsageErrorCase &c = GetParam();
+    SCOPED_TRACE(joined(c.args));
+    const auto message = usageErrorOf(c.args);
+    ASSERT_TRUE(message.has_value()) << "accepted";
+    EXPECT_NE(message->find(c.fragment), std::string::npos) << *message;
+    // main() adds the program's name and a hint around it; a newline inside breaks that line.
+    EXPECT_EQ(message->find('\n'), std::string::npos) << *message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenOptionsUsageError,
+    testing::Values(
+        UsageErrorCase{"UnknownOption", {"--colour", "0=1"}, "unknown argument \"--colour\""},
+        UsageErrorCase{"BareWord", {"tile.bmp"}, "unknown argument \"tile.bmp\""},
+        UsageErrorCase{"SingleDashLongName", {"-seed", "1"}, "unknown argument \"-seed\""},
+        UsageErrorCase{"MissingFileName", {"--tile"}, "--tile needs a value"},
+        UsageErrorCase{"MissingAssignment", {"--seed", "1", "--red"}, "--red needs a value"},
+        UsageErrorCase{"ColumnTooHigh", {"--red", "5=1"}, "not \"5=1\""},
+        UsageErrorCase{"ColumnNotADigit", {"--green", "x=1"}, "not \"x=1\""},
+        UsageErrorCase{"ColumnWithLeadingZero", {"--blue", "01=1"}, "not \"01=1\""},
+        UsageErrorCase{"ColumnNegative", {"--percent", "-1=1"}, "not \"-1=1\""},
+        UsageErrorCase{"ColumnMissing", {"--red", "=1"}, "not \"=1\""},
+        UsageErrorCase{"NoEqualsSign", {"--percent", "4"}, "not \"4\""},
+        UsageErrorCase{"InlineBadColumn", {"--percent=7=1"}, "not \"7=1\""},
+        UsageErrorCase{"ColourTooLong", {"--red", "0=1000"}, "longer than the 3 characters"},
+        UsageErrorCase{"BlueTooLong", {"--blue", "3=    "}, "longer than the 3 characters"},
+        // Three code points, but the one outside the BMP is two UTF-16 units.
+        UsageErrorCase{
+            "ColourTooLongInUtf16", {"--green", "1=ab\U0001F600"}, "longer than the 3 characters"},
+        UsageErrorCase{"SameEntryTwice",
+                       {"--red", "2=1", "--red", "2=3"},
+                       "--red is given twice for column 2"},
+        UsageErrorCase{"SameEntryTwiceInlineAndSeparate",
+                       {"--percent=4=1", "--percent", "4=1"},
+                       "--percent is given twice for column 4"},
+        UsageErrorCase{"SeedThenUniforms",
+                       {"--seed", "1", "--uniforms", "u.txt"},
+                       "--seed and --uniforms exclude each other"},
+        UsageErrorCase{"UniformsThenSeed",
+                       {"--uniforms", "-", "--seed", "1"},
+                       "--seed and --uniforms exclude each other"},
+        UsageErrorCase{"SeedNotANumber", {"--seed", "abc"}, "--seed wants a number, not \"abc\""},
+        UsageErrorCase{"SeedTrailingText", {"--seed", "12x"}, "not \"12x\""},
+        UsageErrorCase{"SeedEmptyInline", {"--seed="}, "--seed wants a number, not \"\""},
+        UsageErrorCase{"SeedBeyondFloat", {"--seed", "1e39"}, "not \"1e39\""},
+        UsageErrorCase{"SeedNotFinite", {"--seed", "nan"}, "not \"nan\""},
+        UsageErrorCase{"StatsWithValue", {"--stats=1"}, "--stats takes no value"},
+        UsageErrorCase{"HelpWithValue", {"--help=yes"}, "--help takes no value"},
+        UsageErrorCase{"TileAndPreviewSameFile",
+                       {"--tile", "a.bmp", "--preview", "a.bmp"},
+                       "--tile and --preview name the same file"}),
+    [](const testing::TestParamInfo<UsageErrorCase> &info) { return info.param.name; });
+
+struct AcceptedCase
+{
+    const char *name;
+    Args args;
+    std::function<void(GenOptions &)> expect; // applied to a default GenOptions
+};
+
+void PrintTo(const AcceptedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenOptionsAccepted : public testing::TestWithParam<AcceptedCase>
+{
+};
+
+TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
+{
+    const AcceptedCase &c = GetParam();
+    SCOPED_TRACE(joined(c.args));
+    GenOptions expected;
+    c.expect(expected);
+
+    GenOptions actual;
+    ASSERT_NO_THROW(actual = ParseGenOptions(c.args));
+    for (int k = 0; k < kColumnCount; ++k) {
+        SCOPED_TRACE("column " + std::to_string(k));
+        const auto i = static_cast<std::size_t>(k);
+        EXPECT_EQ(actual.columns[i].red, expected.columns[i].red);
+        EXPECT_EQ(actual.columns[i].green, expected.columns[i].green);
+        EXPECT_EQ(actual.columns[i].blue, expected.columns[i].blue);
+        EXPECT_EQ(actual.columns[i].percent, expected.columns[i].percent);
+    }
+    EXPECT_EQ(actual.seed, expected.seed);
+    EXPECT_EQ(actual.uniformsFile, expected.uniformsFile);
+    EXPECT_EQ(actual.tileFile, expected.tileFile);
+    EXPECT_EQ(actual.previewFile, expected.previewFile);
+    EXPECT_EQ(actual.stats, expected.stats);
+    EXPECT_EQ(actual.help, expected.help);
+    EXPECT_EQ(actual.version, expected.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenOptionsAccepted,
+    testing::Values(
+        AcceptedCase{"NothingGiven", {}, [](GenOptions &) {}},
+        AcceptedCase{"TextSplitAtFirstEquals",
+                     {"--percent", "4=1=2"},
+                     [](GenOptions &o) { o.columns[4].percent = "1=2"; }},
+        AcceptedCase{"EmptyText", {"--blue", "2="}, [](GenOptions &o) { o.columns[2].blue = ""; }},
+        AcceptedCase{"InlineForm", {"--red=0=12"}, [](GenOptions &o) { o.columns[0].red = "12"; }},
+        // Taken as typed: the entries read the number later, so blanks and letters stay.
+        AcceptedCase{"TextKeptVerbatim",
+                     {"--green", "3= 7x"},
+                     [](GenOptions &o) { o.columns[3].green = " 7x"; }},
+        // Six bytes of UTF-8, but three characters to the entry.
+        AcceptedCase{"ThreeTwoByteCharacters",
+                     {"--red", "1=\u00e9\u00e9\u00e9"},
+                     [](GenOptions &o) { o.columns[1].red = "\u00e9\u00e9\u00e9"; }},
+        AcceptedCase{"SurrogatePairFillsThree",
+                     {"--blue", "4=a\U0001F600"},
+                     [](GenOptions &o) { o.columns[4].blue = "a\U0001F600"; }},
+        AcceptedCase{"PercentHasNoLengthLimit",
+                     {"--percent", "0=12345"},
+                     [](GenOptions &o) { o.columns[0].percent = "12345"; }},
+        AcceptedCase{"SameEntryOtherColumns",
+                     {"--red", "0=1", "--red", "4=2", "--green", "0=3"},
+                     [](GenOptions &o) {
+                         o.columns[0].red = "1";
+                         o.columns[4].red = "2";
+                         o.columns[0].green = "3";
+                     }},
+        AcceptedCase{"Seed", {"--seed", "1.5"}, [](GenOptions &o) { o.seed = 1.5F; }},
+        AcceptedCase{
+            "NegativeSeedInline", {"--seed=-2e3"}, [](GenOptions &o) { o.seed = -2000.0F; }},
+        AcceptedCase{"SeedRoundedToFloat", {"--seed", "0.1"}, [](GenOptions &o) { o.seed = 0.1F; }},
+        AcceptedCase{"UniformsFromStandardInput",
+                     {"--uniforms", "-"},
+                     [](GenOptions &o) { o.uniformsFile = "-"; }},
+        AcceptedCase{"OutputsAndFlags",
+                     {"--tile", "t.bmp", "--preview=p.bmp", "--stats", "-h", "--version"},
+                     [](GenOptions &o) {
+                         o.tileFile = "t.bmp";
+                         o.previewFile = "p.bmp";
+                         o.stats = true;
+                         o.help = true;
+                         o.version = true;
+                     }},
+        // A value is taken whole even when it looks like an option.
+        AcceptedCase{"FileNamedLikeAnOption",
+                     {"--tile", "--stats"},
+                     [](GenOptions &o) { o.tileFile = "--stats"; }}),
+    [](const testing::TestParamInfo<AcceptedCase> &info) { return info.param.name; });
+
+TEST(EntryLength, CountsUtf16Units)
+{
+    const std::vector<std::pair<std::string_view, std::size_t>> cases{
+        {"", 0},
+        {"abc", 3},
+        {"\u00e9", 1},     // two bytes
+        {"\u20ac", 1},     // three bytes
+        {"\U0001F600", 2}, // four bytes, a surrogate pair
+        {"a\U0001F600\u00e9b", 5},
+    };
+    for (const auto &[text, units] : cases) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(EntryLength(text), units);
+    }
+}
+
+TEST(ParseUniforms, ReadsNumbersSeparatedByAnyWhiteSpace)
+{
+    const std::vector<float> numbers =
+        ParseUniforms("0 .5\t1e-3\n0.25\r\n\n   0.9999999\f0.125\v0.75\n", "in.txt");
+    const std::vector<float> expected{0.0F, 0.5F, 1e-3F, 0.25F, 0.9999999F, 0.125F, 0.75F};
+    EXPECT_EQ(numbers, expected);
+}
+
+TEST(ParseUniforms, GivesAnEmptyListForNoNumbers)
+{
+    EXPECT_TRUE(ParseUniforms("", "in.txt").empty());
+    EXPECT_TRUE(ParseUniforms(" \n\t\r\n ", "in.txt").empty());
+}
+
+TEST(ParseUniforms, RejectsWhatIsNotAUsableNumber)
+{
+    const std::vector<std::string_view> tokens{
+        "abc",   "1",    "-0.1", "0.99999999999", "nan",   "inf", "-inf", "1e400",
+        "0x0.8", "0.5,", "1/2",  "--0.5",         "+-0.5", "+",   "."};
+    for (const std::string_view token : tokens) {
+        SCOPED_TRACE(std::string(token));
+        const std::string text = "0.5 " + std::string(token) + " 0.25";
+        const auto message = uniformsErrorOf(text, "in.txt");
+        ASSERT_TRUE(message.has_value()) << "accepted";
+        EXPECT_EQ(message->rfind("in.txt:1: ", 0), 0U) << *message;
+        EXPECT_NE(message->find("\"" + std::string(token) + "\""), std::string::npos) << *message;
+        EXPECT_EQ(message->find('\n'), std::string::npos) << *message;
+    }
+}
+
+TEST(ParseUniforms, NamesTheLineOfTheBadNumber)
+{
+    const std::vector<std::pair<std::string_view, std::string_view>> cases{
+        {"0.5\n0.25\n\n   0.1 abc", "standard input:4: \"abc\""},
+        {"0\r\n0\r\n2", "standard input:3: \"2\""},
+        // Tabs and carriage returns are no line breaks.
+        {"0\t0\r0\t\r\n\t1.5", "standard input:2: \"1.5\""},
+    };
+    for (const auto &[text, prefix] : cases) {
+        SCOPED_TRACE(std::string(text));
+        const auto message = uniformsErrorOf(text, "standard input");
+        ASSERT_TRUE(message.has_value()) << "accepted";
+        EXPECT_EQ(message->rfind(prefix, 0), 0U) << *message;
+    }
+}
+
+} // namespace
+} // namespace frostloom

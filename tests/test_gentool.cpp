@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace frostloom {
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool in dir. The wait is only a guard against a hang, not a measure of speed.
+ToolRun runGen(const QString &dir, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral(FROSTLOOM_GEN_PATH), args);
+    ToolRun run;
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " FROSTLOOM_GEN_PATH ": "
+                      << process.errorString().toStdString();
+        return run;
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the tool did not finish";
+        return run;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        ADD_FAILURE() << "the tool crashed";
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QByteArray zeros(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "0\n";
+    return text;
+}
+
+QRgb pixelAt(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) & 0x00FFFFFFu;
+}
+
+// Everything a zero stream draws: 1024 background cells, then every one of the 384 strokes in
+// full, two numbers for its centre and one for each of its 39 points.
+constexpr int kAllStrokesUniforms = 1024 + 384 * (2 + 39);
+
+struct ExitCase
+{
+    const char *name;
+    QStringList args;
+    QByteArray input;
+    int exitCode;
+    std::string stderrFragment;
+};
+
+void PrintTo(const ExitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolExit : public testing::TestWithParam<ExitCase>
+{
+};
+
+// a.bmp is there before every run: a failed run must leave it as it was and write nothing else.
+TEST_P(GenToolExit, WritesFilesOnlyOnSuccess)
+{
+    const ExitCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldTile("an older tile");
+    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("a.bmp")), oldTile));
+
+    const ToolRun run = runGen(dir.path(), c.args, c.input);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.stderrFragment), std::string::npos) << run.err;
+
+    if (c.exitCode == 0) {
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(QImage(dir.filePath(QStringLiteral("a.bmp"))).size(), QSize(32, 32));
+        EXPECT_EQ(QImage(dir.filePath(QStringLiteral("p.bmp"))).size(), QSize(256, 256));
+        return;
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("frostloom-gen: ", 0), 0U) << run.err;
+    if (c.exitCode == 2) {
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    }
+    EXPECT_TRUE(readBytes(dir.filePath(QStringLiteral("a.bmp"))) == oldTile) << "a.bmp changed";
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.bmp")});
+}
+
+const QStringList kOutputs{QStringLiteral("--tile"), QStringLiteral("a.bmp"),
+                           QStringLiteral("--preview"), QStringLiteral("p.bmp")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenToolExit,
+    testing::Values(
+        ExitCase{"Success", kOutputs + QStringList{"--seed", "1"}, {}, 0, ""},
+        ExitCase{"PercentDoesNotFit",
+                 kOutputs + QStringList{"--seed", "1", "--percent", "4=40000"},
+                 {},
+                 1,
+                 "Overflow: the percent of column \"Ice\" (40000) does not fit."},
+        ExitCase{"PercentSumDoesNotFit",
+                 kOutputs
+                     + QStringList{"--seed", "1", "--percent", "0=30000", "--percent", "4=30000"},
+                 {},
+                 1,
+                 "Overflow: the sum of the five percents does not fit"},
+        ExitCase{"PercentsAddUpToZero",
+                 kOutputs
+                     + QStringList{"--seed", "1", "--percent", "0=10", "--percent", "1=0",
+                                   "--percent", "2=0", "--percent", "3=0", "--percent", "4=-10"},
+                 {},
+                 1,
+                 "Division by zero: "},
+        // One number short of what a zero stream needs.
+        ExitCase{"UniformsRunOut", kOutputs + QStringList{"--uniforms", "-"},
+                 zeros(kAllStrokesUniforms - 1), 1, "Out of random numbers: "},
+        ExitCase{"TileNotWritable",
+                 QStringList{"--seed", "1", "--tile", "missing/t.bmp", "--preview", "p.bmp"},
+                 {},
+                 1,
+                 "\"missing/t.bmp\""},
+        // The tile can be written, the preview cannot: the tile must not be written either.
+        ExitCase{"PreviewNotWritable",
+                 QStringList{"--seed", "1", "--tile", "a.bmp", "--preview", "missing/p.bmp"},
+                 {},
+                 1,
+                 "\"missing/p.bmp\""},
+        ExitCase{"UnknownArgument",
+                 kOutputs + QStringList{"--colour", "0=1"},
+                 {},
+                 2,
+                 "unknown argument \"--colour\""},
+        ExitCase{"MissingValue", kOutputs + QStringList{"--seed"}, {}, 2, "--seed needs a value"},
+        ExitCase{"SeedAndUniforms",
+                 kOutputs + QStringList{"--seed", "1", "--uniforms", "-"},
+                 {},
+                 2,
+                 "exclude each other"},
+        ExitCase{"ColourTooLong",
+                 kOutputs + QStringList{"--seed", "1", "--red", "0=1000"},
+                 {},
+                 2,
+                 "longer than the 3 characters"},
+        ExitCase{"BadUniform", kOutputs + QStringList{"--uniforms", "-"}, "0.5\n1.5\n", 2,
+                 "standard input:2: \"1.5\""},
+        ExitCase{"UnreadableUniforms",
+                 kOutputs + QStringList{"--uniforms", "absent.txt"},
+                 {},
+                 2,
+                 "cannot read \"absent.txt\""}),
+    [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+
+TEST(GenTool, SameSeedSameTileOtherSeedOtherTile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto tileOf = [&](const QString &seed, const QString &name) {
+        const ToolRun run = runGen(dir.path(), {"--seed", seed, "--tile", name});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return readBytes(dir.filePath(name));
+    };
+    const QByteArray first = tileOf(QStringLiteral("1"), QStringLiteral("a.bmp"));
+    const QByteArray again = tileOf(QStringLiteral("1"), QStringLiteral("b.bmp"));
+    const QByteArray other = tileOf(QStringLiteral("2"), QStringLiteral("c.bmp"));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first == again);
+    EXPECT_FALSE(first == other);
+}
+
+TEST(GenTool, StatsPrintOneLineAndStopAtTheIceTarget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), {"--seed", "1", "--stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const QRegularExpression pattern(
+        QStringLiteral(R"(^uniforms=(\d+) strokes=(\d+) covered=(\d+)\n$)"));
+    const auto match = pattern.match(QString::fromStdString(run.out));
+    ASSERT_TRUE(match.hasMatch()) << run.out;
+    const int uniforms = match.captured(1).toInt();
+    const int strokes = match.captured(2).toInt();
+    const int covered = match.captured(3).toInt();
+    // Default percents: 40 of 100 of 1024 cells is 409.6, rounded to 410; the strokes stop the
+    // moment the ice reaches it.
+    EXPECT_EQ(covered, 410);
+    EXPECT_GE(strokes, 1);
+    EXPECT_LE(strokes, 384);
+    // Each stroke draws its centre and at least one point, at most all 39 of them.
+    EXPECT_GE(uniforms, 1024 + strokes * 3);
+    EXPECT_LE(uniforms, 1024 + strokes * 41);
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << "wrote a file nobody asked for";
+}
+
+TEST(GenTool, ZeroUniformsFromStandardInputPaintOneRowOfIce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // All zeros: every cell is BG-1, every stroke is centred on (0, 0) with every angle 0, so
+    // the ice reaches only cells (0, 0) to (9, 0) and never its target of 410.
+    const ToolRun run = runGen(dir.path(), {"--uniforms", "-", "--stats", "--tile", "t.bmp"},
+                               zeros(kAllStrokesUniforms));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "uniforms=16768 strokes=384 covered=10\n");
+
+    const QImage tile(dir.filePath(QStringLiteral("t.bmp")));
+    ASSERT_EQ(tile.size(), QSize(32, 32));
+    const QRgb ice = qRgb(240, 244, 255) & 0x00FFFFFFu;
+    const QRgb background = qRgb(192, 208, 255) & 0x00FFFFFFu;
+    int mismatches = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb expected = y == 0 && x <= 9 ? ice : background;
+            if (pixelAt(tile, x, y) != expected && ++mismatches <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex
+                              << pixelAt(tile, x, y);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(GenTool, PreviewRepeatsTheTile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run =
+        runGen(dir.path(), {"--seed", "3", "--tile", "t.bmp", "--preview", "p.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const QImage tile(dir.filePath(QStringLiteral("t.bmp")));
+    const QImage preview(dir.filePath(QStringLiteral("p.bmp")));
+    ASSERT_EQ(tile.size(), QSize(32, 32));
+    ASSERT_EQ(preview.size(), QSize(256, 256));
+    const QByteArray previewBytes = readBytes(dir.filePath(QStringLiteral("p.bmp")));
+    ASSERT_GE(previewBytes.size(), 30);
+    EXPECT_EQ(previewBytes.at(28), 24) << "not 24 bits per pixel";
+
+    int mismatches = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            if (pixelAt(preview, x, y) != pixelAt(tile, x % 32, y % 32) && ++mismatches <= 3)
+                ADD_FAILURE() << "preview pixel (" << x << ", " << y << ") differs";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(GenTool, HelpAndVersionExitAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QStringList &args : {QStringList{"--help"}, QStringList{"-h"},
+                                    QStringList{"--tile", "a.bmp", "--help", "--percent", "4=0"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun run = runGen(dir.path(), args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind("Usage: frostloom-gen", 0), 0U) << run.out;
+        EXPECT_NE(run.out.find("--uniforms FILE"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+
+    const ToolRun version = runGen(dir.path(), {"--version", "--tile", "a.bmp"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^frostloom-gen \d+\.\d+\.\d+\n$)"))
+                    .match(QString::fromStdString(version.out))
+                    .hasMatch())
+        << version.out;
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << "wrote a file nobody asked for";
+}
+
+// Pins the whole chain from seed to file bytes. FROSTLOOM_UPDATE_GOLDEN=1 rewrites the file after
+// a deliberate change; look at the new tile before committing it.
+TEST(GenTool, SeedOneTileMatchesGoldenFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), {"--seed", "1", "--tile", "tile.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QByteArray actual = readBytes(dir.filePath(QStringLiteral("tile.bmp")));
+    ASSERT_FALSE(actual.isEmpty());
+
+    const QString golden = QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp");
+    if (qgetenv("FROSTLOOM_UPDATE_GOLDEN") == "1") {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(FROSTLOOM_GOLDEN_DIR)));
+        ASSERT_TRUE(writeBytes(golden, actual)) << "cannot write " << golden.toStdString();
+        GTEST_SKIP() << "rewrote " << golden.toStdString();
+    }
+
+    const QByteArray expected = readBytes(golden);
+    ASSERT_FALSE(expected.isEmpty())
+        << "missing " << golden.toStdString() << "; run with FROSTLOOM_UPDATE_GOLDEN=1";
+    ASSERT_EQ(actual.size(), expected.size());
+    qsizetype firstDifference = 0;
+    while (firstDifference < actual.size() && actual[firstDifference] == expected[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, actual.size()) << "first differing byte at this offset";
+}
+
+} // namespace
+} // namespace frostloom
