@@ -1,6 +1,8 @@
 #include "bmpwriter.h"
 #include "canvasimage.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,19 +22,8 @@
 namespace frostloom {
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 std::uint32_t le32(const QByteArray &bytes, qsizetype offset)
 {

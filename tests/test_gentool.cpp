@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +16,9 @@
 
 namespace frostloom {
 namespace {
+
+using testfiles::readBytes;
+using testfiles::writeBytes;
 
 struct ToolRun
 {
@@ -49,20 +54,6 @@ ToolRun runGen(const QString &dir, const QStringList &args, const QByteArray &in
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList entries(const QString &dir)

@@ -44,6 +44,17 @@ int columnAt(const TileCanvas &tile, int x, int y)
     return -1;
 }
 
+// Expects every cell's column to pass the test, naming the first few that do not.
+void expectCells(const TileCanvas &tile, const std::function<bool(int x, int y, int column)> &test)
+{
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int column = columnAt(tile, x, y);
+            EXPECT_TRUE(test(x, y, column)) << "cell " << x << "," << y << " is column " << column;
+        }
+    }
+}
+
 bool previewRepeatsTile(const IceCanvases &canvases)
 {
     for (int y = 0; y < kPreviewSize; ++y) {
@@ -153,10 +164,9 @@ const std::vector<Scenario> &scenarios()
          "",
          [](const TileCanvas &tile) {
              // Every stroke sits at (0, 0) pointing right: ice on (0..9, 0) only.
-             for (int y = 0; y < 32; ++y) {
-                 for (int x = 0; x < 32; ++x)
-                     EXPECT_EQ(columnAt(tile, x, y), (y == 0 && x <= 9) ? 4 : 0) << x << "," << y;
-             }
+             expectCells(tile, [](int x, int y, int column) {
+                 return column == ((y == 0 && x <= 9) ? 4 : 0);
+             });
          }},
         {"BackgroundTotalZero",
          {0, 0, 0, 0, 40},
@@ -164,10 +174,7 @@ const std::vector<Scenario> &scenarios()
          {1024, 0, 0},
          "",
          [](const TileCanvas &tile) {
-             for (int y = 0; y < 32; ++y) {
-                 for (int x = 0; x < 32; ++x)
-                     EXPECT_EQ(columnAt(tile, x, y), 4);
-             }
+             expectCells(tile, [](int, int, int column) { return column == 4; });
          }},
         {"IcePercentZero",
          {10, 13, 17, 20, 0},
@@ -175,10 +182,7 @@ const std::vector<Scenario> &scenarios()
          {1024, 0, 0},
          "",
          [](const TileCanvas &tile) {
-             for (int y = 0; y < 32; ++y) {
-                 for (int x = 0; x < 32; ++x)
-                     EXPECT_LT(columnAt(tile, x, y), 4);
-             }
+             expectCells(tile, [](int, int, int column) { return column >= 0 && column < 4; });
          }},
         // -5 / 55 x 1024 rounds to -93: met before the first stroke.
         {"NegativeTarget",
