@@ -137,7 +137,7 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
     const RgbColor ice = columns[kIceColumn].colour;
 
     std::int16_t covered = 0;
-    std::array<std::array<std::int16_t, kTileSize>, kTileSize> coverage{}; // indexed [x][y]
+    CoverageGrid coverage{};
 
     const auto finish = [&] {
         stats.covered = covered;
@@ -152,7 +152,7 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
         ++stats.strokes;
 
         for (int r = 0; r <= kMaxRadius; ++r) {
-            for (int k = 0; k <= kRingCounts[r]; ++k) {
+            for (int k = 0; k <= RingCounts[r]; ++k) {
                 const double angle = (static_cast<double>(draw()) * kPi) * 2.0;
                 int dx = 0;
                 int dy = 0;

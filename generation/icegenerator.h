@@ -43,9 +43,13 @@ public:
 
     static constexpr int kMaxStrokes = 384;
     static constexpr int kMaxRadius = 9;
-    // Points per stroke at each radius, minus one: the point loop includes its upper bound.
-    static constexpr std::array<std::int16_t, kMaxRadius + 1> kRingCounts{1, 5, 6, 5, 4,
-                                                                          3, 2, 1, 1, 1};
+    // Points per stroke at each radius, minus one: the point loop includes its upper bound, so
+    // a stroke paints 39 points, two of them on its centre.
+    static constexpr std::array<std::int16_t, kMaxRadius + 1> RingCounts{1, 5, 6, 5, 4,
+                                                                         3, 2, 1, 1, 1};
+
+    // Which cells the ice has covered in this generation, indexed [x][y]: 0 not yet, 1 covered.
+    using CoverageGrid = std::array<std::array<std::int16_t, kTileSize>, kTileSize>;
     // Deliberately short of full precision; the angles of every tile made so far depend on it.
     static constexpr double kPi = 3.14159265358979;
 
