@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <memory>

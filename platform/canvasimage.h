@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <bit>
-#include <cstring>
 
 namespace frostloom {
 
@@ -28,12 +27,6 @@ template <int W, int H> QImage CanvasImage(const PixelCanvas<W, H> &canvas)
         }
         return image;
     }
-}
-
-// A deep copy of the canvas in 8-bit RGB, the format the BMP writer takes.
-template <int W, int H> QImage CanvasRgbImage(const PixelCanvas<W, H> &canvas)
-{
-    return CanvasImage(canvas).convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace frostloom
