@@ -10,7 +10,7 @@ namespace frostloom {
 
 // A QImage over the canvas's own pixels, without copying them. The image does not own the
 // buffer: it is valid while the canvas lives, and it sees every later change to the canvas.
-// An RgbColor is red, green, blue, 0 in memory on a little-endian machine, which is what
+// An RgbColor is red, green, blue, 255 in memory on a little-endian machine, which is what
 // RGBX8888 reads; elsewhere the pixels are copied once.
 template <int W, int H> QImage CanvasImage(const PixelCanvas<W, H> &canvas)
 {

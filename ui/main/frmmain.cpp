@@ -1,0 +1,454 @@
+#include "frmmain.h"
+
+#include "commandbutton.h"
+#include "errors.h"
+#include "introtext.h"
+#include "picturearea.h"
+#include "windowfonts.h"
+#include "windowicon.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <exception>
+
+namespace frostloom {
+
+namespace {
+
+// Left edges of the five columns. The ice column stands further off, with the line between.
+constexpr std::array<int, kColumnCount> kColumnLeft{80, 120, 160, 200, 253};
+constexpr int kColumnWidth = 31;
+constexpr int kEntryHeight = 27;
+
+constexpr int kSwatchTop = 40;
+constexpr int kRedTop = 80;
+constexpr int kGreenTop = 120;
+constexpr int kBlueTop = 160;
+constexpr int kPercentTop = 200;
+constexpr int kSetTop = 240;
+constexpr int kResetTop = 280;
+constexpr int kResetHeight = 40;
+constexpr int kComponentLength = 3;
+
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kLightGrey(192, 192, 192);
+
+QString ToQString(const std::string &text) { return QString::fromStdString(text); }
+
+void SetTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// Labels sit on the window's own surface: opaque in its colour unless told otherwise, never
+// focused, never read as rich text.
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, const QFont &font)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAutoFillBackground(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+// A label that takes the size of its caption on one line, its top-left corner where given.
+QLabel *MakeFittingLabel(QWidget *parent, const char *name, const QString &caption,
+                         const QFont &font, QPoint place)
+{
+    QLabel *label = MakeLabel(parent, name, caption, font);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+// A label of fixed size whose caption wraps at blanks.
+QLabel *MakeBoxLabel(QWidget *parent, const char *name, const QString &caption, const QFont &font,
+                     const QRect &box, Qt::Alignment alignment)
+{
+    QLabel *label = MakeLabel(parent, name, caption, font);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setGeometry(box);
+    return label;
+}
+
+QLineEdit *MakeEntry(QWidget *parent, const QString &name, const QString &text, const QRect &box)
+{
+    auto *entry = new QLineEdit(text, parent);
+    entry->setObjectName(name);
+    entry->setAlignment(Qt::AlignCenter);
+    entry->setGeometry(box);
+    entry->setVisible(false);
+    return entry;
+}
+
+CommandButton *MakeButton(QWidget *parent, const QString &name, const QString &caption,
+                          const QRect &box)
+{
+    auto *button = new CommandButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(box);
+    return button;
+}
+
+PictureArea *MakePictureArea(QWidget *parent, const QString &name, const QRect &box)
+{
+    auto *area = new PictureArea(parent);
+    area->setObjectName(name);
+    area->setGeometry(box);
+    area->setVisible(false);
+    return area;
+}
+
+QString Indexed(const char *name, int k) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k); }
+
+} // namespace
+
+FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
+    : QWidget(parent), m_canvases(std::make_unique<IceCanvases>()),
+      m_reportError(std::move(services.reportError))
+{
+    RandomSource *random = services.random;
+    if (random == nullptr) {
+        m_ownRandom = std::make_unique<BuiltinRandomSource>();
+        random = m_ownRandom.get();
+    }
+    m_generator = services.seed ? std::make_unique<IceGenerator>(*random, std::move(services.seed))
+                                : std::make_unique<IceGenerator>(*random);
+    if (!m_reportError) {
+        m_reportError = [](QWidget *parent, const QString &message) {
+            QMessageBox::critical(parent, parent->windowTitle(), message);
+        };
+    }
+
+    // The layout is exact to the pixel for sunken 2-pixel borders and flat bevelled buttons;
+    // the classic style draws those the same on every desktop.
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Draw Ice Randomly"));
+    setWindowIcon(WindowIcon());
+    setFont(DefaultWindowFont());
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    resize(kClientWidth, kClientHeight);
+
+    CreateControls();
+    // The layout is exact to the pixel for sunken 2-pixel borders and flat bevelled buttons;
+    // the classic style draws those the same on every desktop. A style set on a widget does
+    // not reach its children, so each control gets it.
+    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(this);
+        setStyle(classic);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setStyle(classic);
+    }
+    SetTabOrder();
+    ConnectCommands();
+    m_cmdRandom->setFocus();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::CreateControls()
+{
+    const QFont bold = LargeWindowFont(true);
+    const QFont defaultFont = DefaultWindowFont();
+
+    // Labels and the line first: whatever is made later covers them where they overlap.
+    m_lblSetColor = MakeFittingLabel(this, "lblSetColor", QStringLiteral("Set the Color Components here:"), bold, {20, 16});
+    SetTextColour(m_lblSetColor, QPalette::WindowText, kBlack);
+    m_lblSetColor->setVisible(false);
+
+    const std::array<QPoint, kColumnCount> captionPlaces{
+        QPoint(84, 67), QPoint(124, 67), QPoint(164, 67), QPoint(204, 67), QPoint(261, 67)};
+    const std::array<const char *, kColumnCount> captionNames{"lblBG1", "lblBG2", "lblBG3", "lblBG4", "lblIce"};
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        QLabel *caption = MakeFittingLabel(this, captionNames[i], ToQString(std::string(ColumnCaption(k))), defaultFont, captionPlaces[i]);
+        if (k == kIceColumn)
+            caption->setAutoFillBackground(false);
+    }
+
+    m_line1 = new QFrame(this);
+    m_line1->setObjectName(QStringLiteral("Line1"));
+    m_line1->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    m_line1->setLineWidth(1);
+    m_line1->setGeometry(241, 40, 1, 281);
+
+    MakeFittingLabel(this, "lblColor", QStringLiteral("Color:"), bold, {20, 44});
+    struct RowLabel
+    {
+        const char *name;
+        const char *caption;
+        QRect box;
+        QColor colour;
+    };
+    const QColor text = palette().color(QPalette::WindowText);
+    const std::array<RowLabel, 5> rows{{
+        {"lblRed", "Red (0-255):", QRect(20, 77, 51, 32), kRed},
+        {"lblGreen", "Green (0-255):", QRect(20, 117, 50, 32), QColor(0, 255, 0)},
+        {"lblBlue", "Blue (0-255):", QRect(20, 157, 50, 32), QColor(0, 0, 255)},
+        {"lblLevel", "Percent. (0-100):", QRect(20, 196, 56, 32), text},
+        {"lblDefault", "Back to Default:", QRect(20, 284, 57, 32), text},
+    }};
+    for (const RowLabel &row : rows) {
+        QLabel *label = MakeBoxLabel(this, row.name, QLatin1String(row.caption), bold, row.box,
+                                     Qt::AlignHCenter | Qt::AlignTop);
+        SetTextColour(label, QPalette::WindowText, row.colour);
+    }
+    MakeFittingLabel(this, "lblSetOK", QStringLiteral("Set:"), bold, {20, 244});
+
+    m_lblResult = MakeFittingLabel(this, "lblResult", QStringLiteral("The result is like this (8x8 @ 100%):"), bold, {308, 13});
+    SetTextColour(m_lblResult, QPalette::WindowText, kBlack);
+    m_lblResult->setVisible(false);
+
+    m_lblAuthor = MakeFittingLabel(this, "lblAuthor", QStringLiteral("by Frostloom"), defaultFont, {20, 352});
+    QPalette authorPalette = m_lblAuthor->palette();
+    authorPalette.setColor(QPalette::WindowText, kGrey);
+    authorPalette.setColor(QPalette::Window, kLightGrey);
+    m_lblAuthor->setPalette(authorPalette);
+
+    // Made after the credit, which it covers where they meet: the warning is the one to read.
+    m_lblWarning1 = MakeBoxLabel(
+        this, "lblWarning1",
+        QStringLiteral("To see the 'Color' change after 'RGB' setting, click on 'OK'. (Unimportant "
+                       "to the program, which read the 'RGB' text box changes, not the 'Color' "
+                       "box.)"),
+        defaultFont, QRect(20, 325, 238, 39), Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(m_lblWarning1, QPalette::WindowText, kRed);
+    m_lblWarning1->setVisible(false);
+
+    m_txtIntro = new QPlainTextEdit(this);
+    m_txtIntro->setObjectName(QStringLiteral("txtIntro"));
+    m_txtIntro->setFont(LargeWindowFont(false));
+    m_txtIntro->setGeometry(20, 24, 540, 297);
+    m_txtIntro->setPlainText(IntroText());
+    m_txtIntro->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtIntro->setWordWrapMode(QTextOption::WordWrap);
+    m_txtIntro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtIntro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtIntro->document()->setDocumentMargin(1);
+    m_txtIntro->setEnabled(false);
+    // Disabled so that it takes no focus, typing, selection or scrolling, but still to be read.
+    QPalette introPalette = m_txtIntro->palette();
+    introPalette.setColor(QPalette::Disabled, QPalette::Text, introPalette.color(QPalette::Active, QPalette::Text));
+    introPalette.setColor(QPalette::Disabled, QPalette::Base, introPalette.color(QPalette::Active, QPalette::Base));
+    m_txtIntro->setPalette(introPalette);
+
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const int left = kColumnLeft[i];
+        const ColumnTexts texts = DefaultTexts(k);
+        m_picColor[i] = MakePictureArea(this, Indexed("picColor", k), QRect(left, kSwatchTop, kColumnWidth, kEntryHeight));
+        m_txtRed[i] = MakeEntry(this, Indexed("txtRed", k), ToQString(texts.red), QRect(left, kRedTop, kColumnWidth, kEntryHeight));
+        m_txtGreen[i] = MakeEntry(this, Indexed("txtGreen", k), ToQString(texts.green), QRect(left, kGreenTop, kColumnWidth, kEntryHeight));
+        m_txtBlue[i] = MakeEntry(this, Indexed("txtBlue", k), ToQString(texts.blue), QRect(left, kBlueTop, kColumnWidth, kEntryHeight));
+        m_txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent), QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
+        for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
+            component->setMaxLength(kComponentLength);
+        SetTextColour(m_txtRed[i], QPalette::Text, kRed);
+        SetTextColour(m_txtGreen[i], QPalette::Text, QColor(0, 128, 0));
+        SetTextColour(m_txtBlue[i], QPalette::Text, QColor(0, 0, 255));
+
+        m_cmdSetOK[i] = MakeButton(this, QStringLiteral("cmdSetOK%1").arg(k), QStringLiteral("OK"), QRect(left, kSetTop, kColumnWidth, kEntryHeight));
+        m_cmdSetOK[i]->setVisible(false);
+        m_cmdReset[i] = MakeButton(this, QStringLiteral("cmdReset%1").arg(k), QStringLiteral("Re- set"), QRect(left, kResetTop, kColumnWidth, kResetHeight));
+        m_cmdReset[i]->setVisible(false);
+    }
+    SetTextColour(m_txtGreen[0], QPalette::Base, QColor(255, 255, 255));
+
+    m_picIce = MakePictureArea(this, QStringLiteral("picIce"), QRect(300, 40, 260, 260));
+    m_picIce->ShowCanvas(m_canvases->preview);
+    m_picOutput = MakePictureArea(this, QStringLiteral("picOutput"), QRect(274, 0, 36, 36));
+    m_picOutput->ShowCanvas(m_canvases->tile);
+
+    m_cmdClear = MakeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear Intro"), QRect(96, 320, 77, 40));
+    m_cmdRandom = MakeButton(this, QStringLiteral("cmdRandom"), QStringLiteral("Random Ice"), QRect(283, 320, 90, 40));
+    m_cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save (1X1 @ 100%)"), QRect(383, 320, 90, 40));
+    m_cmdSave->setVisible(false);
+    m_cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), QRect(483, 320, 77, 40));
+    for (CommandButton *button : {m_cmdClear, m_cmdRandom, m_cmdSave, m_cmdExit})
+        button->setFont(bold);
+
+    // Centred under Random Ice, its lower edge on the window's.
+    m_lblWarning2 = MakeFittingLabel(this, "lblWarning2", QStringLiteral("(Takes time.)"), defaultFont, {0, 0});
+    SetTextColour(m_lblWarning2, QPalette::WindowText, kRed);
+    m_lblWarning2->move(m_cmdRandom->geometry().center().x() - (m_lblWarning2->width() - 1) / 2,
+                        kClientHeight - m_lblWarning2->height());
+    m_lblWarning2->lower();
+}
+
+void FrmMain::SetTabOrder()
+{
+    std::vector<QWidget *> order{m_picIce, m_cmdSave, m_cmdRandom, m_cmdExit, m_picOutput};
+    order.insert(order.end(), m_picColor.begin(), m_picColor.end());
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        order.insert(order.end(), {m_txtRed[i], m_txtGreen[i], m_txtBlue[i], m_txtPercent[i]});
+    }
+    order.insert(order.end(), m_cmdReset.begin(), m_cmdReset.end());
+    order.insert(order.end(), m_cmdSetOK.begin(), m_cmdSetOK.end());
+    order.insert(order.end(), {m_txtIntro, m_cmdClear});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void FrmMain::ConnectCommands()
+{
+    connect(m_cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClear_Click);
+    connect(m_cmdRandom, &QPushButton::clicked, this, &FrmMain::cmdRandom_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &FrmMain::cmdExit_Click);
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        connect(m_cmdSetOK[i], &QPushButton::clicked, this, [this, k] { SetOK(k); });
+        connect(m_cmdReset[i], &QPushButton::clicked, this, [this, k] { Reset(k); });
+    }
+}
+
+QLineEdit *FrmMain::txtRed(int k) const { return m_txtRed.at(static_cast<std::size_t>(k)); }
+QLineEdit *FrmMain::txtGreen(int k) const { return m_txtGreen.at(static_cast<std::size_t>(k)); }
+QLineEdit *FrmMain::txtBlue(int k) const { return m_txtBlue.at(static_cast<std::size_t>(k)); }
+QLineEdit *FrmMain::txtPercent(int k) const { return m_txtPercent.at(static_cast<std::size_t>(k)); }
+PictureArea *FrmMain::picColor(int k) const { return m_picColor.at(static_cast<std::size_t>(k)); }
+QPushButton *FrmMain::cmdSave() const { return m_cmdSave; }
+
+ColorColumn FrmMain::Column(int k) const
+{
+    return {k,
+            {txtRed(k)->text().toStdString(), txtGreen(k)->text().toStdString(),
+             txtBlue(k)->text().toStdString(), txtPercent(k)->text().toStdString()}};
+}
+
+void FrmMain::ShowColumnView()
+{
+    m_txtIntro->hide();
+    m_lblSetColor->show();
+    m_lblResult->show();
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        m_picColor[i]->show();
+        m_txtRed[i]->show();
+        m_txtGreen[i]->show();
+        m_txtBlue[i]->show();
+        m_txtPercent[i]->show();
+    }
+    for (CommandButton *ok : m_cmdSetOK)
+        ok->show();
+    for (CommandButton *reset : m_cmdReset)
+        reset->show();
+    m_cmdClear->hide();
+    m_lblWarning1->show();
+    m_cmdSave->show();
+}
+
+void FrmMain::ResetCanvases(RgbColor iceColour)
+{
+    m_picIce->show();
+    m_picIce->SetBackColor(iceColour);
+    m_picOutput->SetBackColor(iceColour);
+    frostloom::ResetCanvases(*m_canvases, iceColour);
+    m_picIce->CanvasChanged();
+    m_picOutput->CanvasChanged();
+}
+
+void FrmMain::cmdClear_Click()
+{
+    const std::optional<QString> error = Attempt([this] {
+        ShowColumnView();
+        RgbColor iceColour;
+        for (int k = 0; k < kColumnCount; ++k) {
+            iceColour = ReadColumnColor(Column(k), BlueRounding::Through32);
+            PaintSwatch(picColor(k)->surface(), iceColour);
+        }
+        ResetCanvases(iceColour);
+    });
+    if (error)
+        ReportError(*error);
+}
+
+void FrmMain::cmdRandom_Click()
+{
+    // Hiding the focused button would pass the focus on to Exit, where the next Space would end
+    // the program; the focus comes back with the button.
+    const bool hadFocus = m_cmdRandom->hasFocus();
+    m_cmdRandom->hide();
+    const std::optional<QString> error = Attempt([this] {
+        ShowColumnView();
+        ColumnSettings settings;
+        for (int k = 0; k < kColumnCount; ++k) {
+            const ColorColumn column = Column(k);
+            const RgbColor colour = ReadColumnColor(column, BlueRounding::Direct16);
+            const std::int16_t percent = ReadColumnPercent(column);
+            PaintSwatch(picColor(k)->surface(), colour);
+            settings[static_cast<std::size_t>(k)] = {colour, percent};
+        }
+        ResetCanvases(settings[kIceColumn].colour);
+        // Whatever Generate painted before an error stays, and is shown.
+        const auto showCanvases = qScopeGuard([this] {
+            m_picIce->CanvasChanged();
+            m_picOutput->CanvasChanged();
+        });
+        m_generator->Generate(settings, *m_canvases);
+    });
+    // Also after an error: without the button no tile could ever be drawn again.
+    m_cmdRandom->show();
+    if (hadFocus)
+        m_cmdRandom->setFocus();
+    if (error)
+        ReportError(*error);
+}
+
+void FrmMain::SetOK(int k)
+{
+    const std::optional<QString> error = Attempt([this, k] {
+        PaintSwatch(picColor(k)->surface(), ReadColumnColor(Column(k), BlueRounding::Through32));
+    });
+    if (error)
+        ReportError(*error);
+}
+
+void FrmMain::Reset(int k)
+{
+    const ColumnDefault &defaults = ColumnDefaults(k);
+    txtRed(k)->setText(ToQString(DefaultText(defaults.red)));
+    txtGreen(k)->setText(ToQString(DefaultText(defaults.green)));
+    txtBlue(k)->setText(ToQString(DefaultText(defaults.blue)));
+    txtPercent(k)->setText(ToQString(DefaultText(defaults.percent)));
+    PaintSwatch(picColor(k)->surface(), MakeRgbColor(defaults.red, defaults.green, defaults.blue));
+}
+
+void FrmMain::cmdExit_Click()
+{
+    close();
+    QCoreApplication::exit(0);
+}
+
+std::optional<QString> FrmMain::Attempt(const std::function<void()> &steps)
+{
+    try {
+        steps();
+        return std::nullopt;
+    } catch (const Error &error) {
+        return QString::fromStdString(error.what());
+    } catch (const std::exception &error) {
+        return QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void FrmMain::ReportError(const QString &message) { m_reportError(this, message); }
+
+} // namespace frostloom

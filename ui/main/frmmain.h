@@ -1,0 +1,130 @@
+#pragma once
+
+#include "canvas.h"
+#include "colorcolumn.h"
+#include "icegenerator.h"
+#include "randomsource.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace frostloom {
+
+class CommandButton;
+class PictureArea;
+
+// Shows an error to the user and returns once it has been seen.
+using ErrorReporter = std::function<void(QWidget *parent, const QString &message)>;
+
+// What the window draws on and reports through; tests put in their own.
+struct MainWindowServices
+{
+    RandomSource *random = nullptr;     // none: the window's own built-in source
+    IceGenerator::SeedSupplier seed;    // none: the time of day
+    ErrorReporter reportError;          // none: a modal message box
+};
+
+// The main window: the introduction, the five colour columns, the preview and the commands.
+// Every control stands where it was laid out and keeps its place and size whatever happens to
+// the window. The entry texts are the only store of the settings: each command reads them
+// afresh.
+class FrmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 585;
+    static constexpr int kClientHeight = 373;
+
+    explicit FrmMain(MainWindowServices services = {}, QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    QLineEdit *txtRed(int k) const;
+    QLineEdit *txtGreen(int k) const;
+    QLineEdit *txtBlue(int k) const;
+    QLineEdit *txtPercent(int k) const;
+    PictureArea *picColor(int k) const;
+    PictureArea *picIce() const { return m_picIce; }
+    PictureArea *picOutput() const { return m_picOutput; }
+    QPushButton *cmdSave() const;
+
+    // The tile and its preview, as the last command left them.
+    const IceCanvases &canvases() const { return *m_canvases; }
+
+    // The column as its entries now read.
+    ColorColumn Column(int k) const;
+
+public slots:
+    void ShowColumnView();
+
+    void cmdClear_Click();
+    void cmdRandom_Click();
+    void cmdExit_Click();
+
+    void cmdSetOK0_Click() { SetOK(0); }
+    void cmdSetOK1_Click() { SetOK(1); }
+    void cmdSetOK2_Click() { SetOK(2); }
+    void cmdSetOK3_Click() { SetOK(3); }
+    void cmdSetOK4_Click() { SetOK(4); }
+
+    void cmdReset0_Click() { Reset(0); }
+    void cmdReset1_Click() { Reset(1); }
+    void cmdReset2_Click() { Reset(2); }
+    void cmdReset3_Click() { Reset(3); }
+    void cmdReset4_Click() { Reset(4); }
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void ConnectCommands();
+
+    void SetOK(int k);
+    void Reset(int k);
+
+    // Shows the preview, then fills the preview and the tile with the ice colour.
+    void ResetCanvases(RgbColor iceColour);
+
+    // Runs one command's steps. An error stops them where it arises, and what was done before
+    // stays done; the message is returned so that the command can finish its own ending first.
+    std::optional<QString> Attempt(const std::function<void()> &steps);
+    void ReportError(const QString &message);
+
+    std::unique_ptr<BuiltinRandomSource> m_ownRandom;
+    std::unique_ptr<IceCanvases> m_canvases;
+    std::unique_ptr<IceGenerator> m_generator;
+    ErrorReporter m_reportError;
+
+    QPlainTextEdit *m_txtIntro = nullptr;
+    QLabel *m_lblSetColor = nullptr;
+    QLabel *m_lblResult = nullptr;
+    QLabel *m_lblWarning1 = nullptr;
+    QLabel *m_lblWarning2 = nullptr;
+    QLabel *m_lblAuthor = nullptr;
+    QFrame *m_line1 = nullptr;
+    PictureArea *m_picIce = nullptr;
+    PictureArea *m_picOutput = nullptr;
+    CommandButton *m_cmdClear = nullptr;
+    CommandButton *m_cmdRandom = nullptr;
+    CommandButton *m_cmdSave = nullptr;
+    CommandButton *m_cmdExit = nullptr;
+    std::array<PictureArea *, kColumnCount> m_picColor{};
+    std::array<QLineEdit *, kColumnCount> m_txtRed{};
+    std::array<QLineEdit *, kColumnCount> m_txtGreen{};
+    std::array<QLineEdit *, kColumnCount> m_txtBlue{};
+    std::array<QLineEdit *, kColumnCount> m_txtPercent{};
+    std::array<CommandButton *, kColumnCount> m_cmdSetOK{};
+    std::array<CommandButton *, kColumnCount> m_cmdReset{};
+};
+
+} // namespace frostloom
