@@ -6,8 +6,9 @@ BUILD_TYPE ?= Release
 WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian 12 packages the build and the tests need.
-PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev
+# Debian 12 packages the build and the tests need. The windows are laid out for a face whose
+# widths Liberation Sans matches; without it the captions would not fit their boxes.
+PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -31,10 +32,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@mkdir -p $(BUILD_DIR)/out
-	@$(BUILD_DIR)/cli/frostloom-gen --tile $(BUILD_DIR)/out/Ice01.bmp \
-	  --preview $(BUILD_DIR)/out/Ice01-preview.bmp --stats
-	@echo "Wrote $(BUILD_DIR)/out/Ice01.bmp (the 32 x 32 tile) and $(BUILD_DIR)/out/Ice01-preview.bmp (8 x 8 preview)."
+	@$(BUILD_DIR)/app/frostloom
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

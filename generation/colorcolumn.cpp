@@ -155,8 +155,16 @@ double ReadEntryNumber(std::string_view text, std::optional<EntryRef> where)
 
 std::string FormatNumber(double x)
 {
+    // Plain digits as long as they stay short, so a typed 1000000 comes back as typed rather
+    // than as 1e+06; beyond that the shortest form, exponent and all.
+    const double magnitude = std::fabs(x);
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e16);
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
+    const auto result =
+        plain
+            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                            std::chars_format::fixed)
+            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
     return {buffer.data(), result.ptr};
 }
 

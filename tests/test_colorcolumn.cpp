@@ -123,6 +123,16 @@ TEST(RoundToInt32, HasItsOwnRange)
     EXPECT_THROW(RoundToInt32(-2147483649.0), OverflowError);
 }
 
+TEST(FormatNumber, WritesNumbersAsTypedWhileTheyStayShort)
+{
+    const std::pair<double, std::string_view> cases[] = {
+        {0.0, "0"},           {1000000.0, "1000000"}, {-2.25, "-2.25"},
+        {40000.5, "40000.5"}, {1e20, "1e+20"},        {1e-300, "1e-300"},
+    };
+    for (const auto &[number, text] : cases)
+        EXPECT_EQ(FormatNumber(number), text);
+}
+
 TEST(ReadColumnPercent, RoundsAndNamesTheEntryThatOverflows)
 {
     const auto percentOf = [](int k, std::string text) {

@@ -1,0 +1,464 @@
+#include "canvasimage.h"
+#include "colorcolumn.h"
+#include "frmmain.h"
+#include "icegenerator.h"
+#include "introtext.h"
+#include "picturearea.h"
+#include "randomsource.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace frostloom;
+
+namespace {
+
+// Lets each test give the window a fresh list of numbers.
+class ScriptSlot final : public RandomSource
+{
+public:
+    void Load(std::vector<float> numbers)
+    {
+        m_script = std::make_unique<ScriptedRandomSource>(std::move(numbers));
+    }
+    void Reseed(float seed) override { m_script->Reseed(seed); }
+    float Next() override { return m_script->Next(); }
+
+private:
+    std::unique_ptr<ScriptedRandomSource> m_script =
+        std::make_unique<ScriptedRandomSource>(std::vector<float>{});
+};
+
+std::vector<float> Numbers(std::size_t count, float seed)
+{
+    BuiltinRandomSource source(seed);
+    std::vector<float> numbers(count);
+    for (float &n : numbers)
+        n = source.Next();
+    return numbers;
+}
+
+constexpr float kSeed = 1234.5F;
+
+QImage Opaque(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+QImage Filled(QSize size, RgbColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(colour.red(), colour.green(), colour.blue()));
+    return image;
+}
+
+RgbColor DefaultColour(int k)
+{
+    const ColumnDefault &d = ColumnDefaults(k);
+    return MakeRgbColor(d.red, d.green, d.blue);
+}
+
+// The names of the window's controls a person can see: shown, and not lying under the
+// introduction text while it is shown.
+QSet<QString> InSight(const QWidget &window)
+{
+    const auto *intro = window.findChild<QPlainTextEdit *>(QStringLiteral("txtIntro"));
+    QSet<QString> names;
+    for (const QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        if (child != intro && intro->isVisible() && intro->geometry().contains(child->geometry()))
+            continue;
+        names.insert(child->objectName());
+    }
+    return names;
+}
+
+QSet<QString> ColumnViewControls()
+{
+    QSet<QString> names{"lblSetColor", "lblResult", "lblWarning1", "lblWarning2", "lblAuthor",
+                        "lblColor",    "lblRed",    "lblGreen",    "lblBlue",     "lblLevel",
+                        "lblSetOK",    "lblDefault", "lblBG1",     "lblBG2",      "lblBG3",
+                        "lblBG4",      "lblIce",    "Line1",       "picIce",      "cmdRandom",
+                        "cmdSave",     "cmdExit"};
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (const char *name : {"picColor", "txtRed", "txtGreen", "txtBlue", "txtPercent"})
+            names.insert(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k));
+        names.insert(QStringLiteral("cmdSetOK%1").arg(k));
+        names.insert(QStringLiteral("cmdReset%1").arg(k));
+    }
+    return names;
+}
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pictureAreasHaveTheirClientSizes();
+    void everyControlStaysInsideTheClientArea();
+    void growingTheWindowMovesNothing();
+    void opensInTheIntroductionView();
+    void introductionTextIsLaidOutLineByLine();
+    void introductionTakesNoFocusOrSelection();
+    void tabGoesRoundTheShownControls_data();
+    void tabGoesRoundTheShownControls();
+    void clearIntroShowsTheColumnsAndAPlainTile();
+    void randomIceDrawsWhatTheGeneratorDraws();
+    void secondRandomIceLeavesNothingOfTheFirst();
+    void okAndResetRepaintOneColumn_data();
+    void okAndResetRepaintOneColumn();
+    void anErrorStopsTheCommandButNotTheProgram_data();
+    void anErrorStopsTheCommandButNotTheProgram();
+    void colourEntriesTakeAtMostThreeCharacters();
+    void exitEndsTheProgram();
+
+private:
+    template <typename T> T *control(const QString &name) const
+    {
+        T *found = m_window->findChild<T *>(name);
+        if (found == nullptr)
+            qFatal("no control named %s", qPrintable(name));
+        return found;
+    }
+    QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
+    QImage swatch(int k) const { return m_window->picColor(k)->picture(); }
+
+    ScriptSlot m_source;
+    QStringList m_messages;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void TestFrmMain::init()
+{
+    m_messages.clear();
+    m_source.Load(Numbers(30000, 7.0F));
+    MainWindowServices services;
+    services.random = &m_source;
+    services.seed = [] { return kSeed; };
+    services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
+    m_window = std::make_unique<FrmMain>(std::move(services));
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestFrmMain::cleanup() { m_window.reset(); }
+
+void TestFrmMain::pictureAreasHaveTheirClientSizes()
+{
+    m_window->cmdClear_Click();
+    for (int k = 0; k < kColumnCount; ++k) {
+        QCOMPARE(m_window->picColor(k)->clientSize(), QSize(27, 23));
+        // The swatch from (0, 0) to (26, 22) covers the client area: no background is left.
+        QCOMPARE(swatch(k), Filled(QSize(27, 23), DefaultColour(k)));
+    }
+    QCOMPARE(m_window->picIce()->clientSize(), QSize(256, 256));
+    QCOMPARE(m_window->picIce()->picture().size(), QSize(256, 256));
+    QCOMPARE(m_window->picOutput()->clientSize(), QSize(32, 32));
+    QCOMPARE(m_window->picOutput()->picture().size(), QSize(32, 32));
+}
+
+void TestFrmMain::everyControlStaysInsideTheClientArea()
+{
+    QCOMPARE(m_window->size(), QSize(FrmMain::kClientWidth, FrmMain::kClientHeight));
+    const QRect client = m_window->rect();
+    for (const QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(client.contains(child->geometry()), qPrintable(child->objectName()));
+}
+
+void TestFrmMain::growingTheWindowMovesNothing()
+{
+    QMap<QString, QRect> before;
+    for (const QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        before[child->objectName()] = child->geometry();
+    m_window->resize(1000, 800);
+    QTRY_COMPARE(m_window->size(), QSize(1000, 800));
+    for (const QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(child->geometry(), before.value(child->objectName()));
+}
+
+void TestFrmMain::opensInTheIntroductionView()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Draw Ice Randomly"));
+    const QSet<QString> expected{"txtIntro", "cmdClear", "cmdRandom", "cmdExit", "lblWarning2",
+                                 "lblAuthor"};
+    QCOMPARE(InSight(*m_window), expected);
+    QCOMPARE(QApplication::focusWidget(), button("cmdRandom"));
+    QVERIFY(!m_window->picOutput()->isVisible());
+    QVERIFY(!m_window->windowIcon().isNull());
+}
+
+void TestFrmMain::introductionTextIsLaidOutLineByLine()
+{
+    const QString text = IntroText();
+    QVERIFY(text.endsWith(QLatin1String("\r\n")));
+    const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 18);
+    QCOMPARE(lines[0], QString(74, QLatin1Char(' ')) + QStringLiteral("FROSTLOOM"));
+    QVERIFY(lines[1].isEmpty());
+    QCOMPARE(lines[9], QStringLiteral(" "));
+    QVERIFY(lines[10].startsWith(QLatin1String("  One color")));
+    QVERIFY(lines[10].contains(QLatin1String("used as  the ice color")));
+    QVERIFY(lines[10].endsWith(QLatin1String("draw the  ")));
+    QVERIFY(lines[17].startsWith(QString(150, QLatin1Char(' '))));
+    QVERIFY(!lines[17].trimmed().isEmpty());
+    // The window shows the same lines; the text box keeps them apart by itself.
+    const auto *intro = control<QPlainTextEdit>(QStringLiteral("txtIntro"));
+    QCOMPARE(intro->toPlainText(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TestFrmMain::introductionTakesNoFocusOrSelection()
+{
+    auto *intro = control<QPlainTextEdit>(QStringLiteral("txtIntro"));
+    QTest::mouseClick(intro->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseDClick(intro->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mousePress(intro->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(intro->viewport(), QPoint(300, 200));
+    QTest::mouseRelease(intro->viewport(), Qt::LeftButton, {}, QPoint(300, 200));
+    QCOMPARE(QApplication::focusWidget(), button("cmdRandom"));
+    QVERIFY(!intro->textCursor().hasSelection());
+    QCOMPARE(intro->verticalScrollBar()->value(), 0);
+}
+
+void TestFrmMain::tabGoesRoundTheShownControls_data()
+{
+    QTest::addColumn<bool>("columnView");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("introduction") << false << QStringList{"cmdRandom", "cmdExit", "cmdClear"};
+
+    QStringList columns{"picIce", "cmdSave", "cmdRandom", "cmdExit"};
+    for (int k = 0; k < kColumnCount; ++k)
+        columns << QStringLiteral("picColor(%1)").arg(k);
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (const char *name : {"txtRed", "txtGreen", "txtBlue", "txtPercent"})
+            columns << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k);
+    }
+    for (int k = 0; k < kColumnCount; ++k)
+        columns << QStringLiteral("cmdReset%1").arg(k);
+    for (int k = 0; k < kColumnCount; ++k)
+        columns << QStringLiteral("cmdSetOK%1").arg(k);
+    // Random Ice gives the focus back to its button, so the trip starts there too.
+    std::rotate(columns.begin(), columns.begin() + 2, columns.end());
+    QTest::newRow("columns") << true << columns;
+}
+
+void TestFrmMain::tabGoesRoundTheShownControls()
+{
+    QFETCH(bool, columnView);
+    QFETCH(QStringList, order);
+    if (columnView)
+        QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), button("cmdRandom"));
+
+    QStringList visited;
+    for (int i = 0; i <= order.size(); ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, order + QStringList{order.first()});
+}
+
+void TestFrmMain::clearIntroShowsTheColumnsAndAPlainTile()
+{
+    m_window->txtRed(1)->setText(QStringLiteral("12"));
+    m_window->txtBlue(kIceColumn)->setText(QStringLiteral("100"));
+    m_window->txtPercent(0)->setText(QStringLiteral("not read"));
+    QTest::mouseClick(button("cmdClear"), Qt::LeftButton);
+
+    QSet<QString> expected = ColumnViewControls();
+    QCOMPARE(InSight(*m_window), expected);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(swatch(1), Filled(QSize(27, 23), MakeRgbColor(12, 220, 255)));
+    const RgbColor ice = MakeRgbColor(240, 244, 100);
+    QCOMPARE(swatch(kIceColumn), Filled(QSize(27, 23), ice));
+    QCOMPARE(m_window->picIce()->picture(), Filled(QSize(256, 256), ice));
+    QCOMPARE(m_window->picOutput()->picture(), Filled(QSize(32, 32), ice));
+    QCOMPARE(m_source.Next(), Numbers(1, 7.0F).front()); // no number was drawn
+}
+
+void TestFrmMain::randomIceDrawsWhatTheGeneratorDraws()
+{
+    const std::vector<float> script = Numbers(30000, 11.0F);
+    m_source.Load(script);
+    m_window->txtPercent(kIceColumn)->setText(QStringLiteral("25"));
+    m_window->txtRed(2)->setText(QStringLiteral("50"));
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+
+    ColumnSettings settings;
+    for (int k = 0; k < kColumnCount; ++k) {
+        const ColumnDefault &d = ColumnDefaults(k);
+        settings[static_cast<std::size_t>(k)] = {DefaultColour(k), d.percent};
+    }
+    settings[2].colour = MakeRgbColor(50, 232, 255);
+    settings[kIceColumn].percent = 25;
+    ScriptedRandomSource source(script);
+    IceGenerator generator(source, [] { return kSeed; });
+    auto expected = std::make_unique<IceCanvases>();
+    ResetCanvases(*expected, settings[kIceColumn].colour);
+    generator.Generate(settings, *expected);
+
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_window->canvases().tile == expected->tile);
+    QVERIFY(m_window->canvases().preview == expected->preview);
+    QCOMPARE(m_window->picIce()->picture(), Opaque(CanvasImage(expected->preview)));
+    QCOMPARE(m_window->picOutput()->picture(), Opaque(CanvasImage(expected->tile)));
+    QCOMPARE(InSight(*m_window), ColumnViewControls());
+    QCOMPARE(QApplication::focusWidget(), button("cmdRandom"));
+
+    // On screen as painted, one screen pixel per canvas pixel.
+    const QImage shown = m_window->picIce()->grab().toImage();
+    QCOMPARE(Opaque(shown.copy(PictureArea::kBorder, PictureArea::kBorder, 256, 256)),
+             Opaque(CanvasImage(expected->preview)));
+}
+
+void TestFrmMain::secondRandomIceLeavesNothingOfTheFirst()
+{
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    QVERIFY(m_messages.isEmpty());
+
+    // The second run stops at its first number, so all it leaves is its own reset.
+    m_source.Load({});
+    m_window->txtGreen(kIceColumn)->setText(QStringLiteral("10"));
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.front().startsWith(QLatin1String("Out of random numbers")));
+    const RgbColor ice = MakeRgbColor(240, 10, 255);
+    QCOMPARE(m_window->picIce()->picture(), Filled(QSize(256, 256), ice));
+    QCOMPARE(m_window->picOutput()->picture(), Filled(QSize(32, 32), ice));
+    QVERIFY(button("cmdRandom")->isVisible());
+}
+
+void TestFrmMain::okAndResetRepaintOneColumn_data()
+{
+    QTest::addColumn<int>("k");
+    for (int k = 0; k < kColumnCount; ++k)
+        QTest::addRow("column %d", k) << k;
+}
+
+void TestFrmMain::okAndResetRepaintOneColumn()
+{
+    QFETCH(int, k);
+    m_window->cmdClear_Click();
+    const int other = (k + 1) % kColumnCount;
+    m_window->txtGreen(other)->setText(QStringLiteral("7"));
+
+    // A changed percent alone shows nothing.
+    m_window->txtPercent(k)->setText(QStringLiteral("99"));
+    button(QStringLiteral("cmdSetOK%1").arg(k))->click();
+    QCOMPARE(swatch(k), Filled(QSize(27, 23), DefaultColour(k)));
+
+    m_window->txtRed(k)->setText(QStringLiteral("1"));
+    m_window->txtBlue(k)->setText(QStringLiteral("2.5"));
+    QCOMPARE(swatch(k), Filled(QSize(27, 23), DefaultColour(k))); // editing repaints nothing
+    button(QStringLiteral("cmdSetOK%1").arg(k))->click();
+    const ColumnDefault &d = ColumnDefaults(k);
+    QCOMPARE(swatch(k), Filled(QSize(27, 23), MakeRgbColor(1, d.green, 2)));
+    QCOMPARE(swatch(other), Filled(QSize(27, 23), DefaultColour(other)));
+
+    button(QStringLiteral("cmdReset%1").arg(k))->click();
+    const ColumnTexts defaults = DefaultTexts(k);
+    QCOMPARE(m_window->Column(k).texts, defaults);
+    QCOMPARE(swatch(k), Filled(QSize(27, 23), DefaultColour(k)));
+    QCOMPARE(m_window->txtGreen(other)->text(), QStringLiteral("7"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestFrmMain::anErrorStopsTheCommandButNotTheProgram_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("paintedSwatches");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("ice percent in Random Ice")
+        << "cmdRandom" << "txtPercent(4)" << "40000" << 4
+        << R"(Overflow: the percent of column "Ice" (40000) does not fit.)";
+    // A colour entry holds at most three characters, which always fit; only percents overflow.
+    QTest::newRow("a percent stops before its swatch")
+        << "cmdRandom" << "txtPercent(1)" << "1000000" << 1
+        << R"(Overflow: the percent of column "BG-2" (1000000) does not fit.)";
+    // The defaults of the other columns add up to 60.
+    QTest::newRow("percents adding up to 0")
+        << "cmdRandom" << "txtPercent(4)" << "-60" << 5 << "Division by zero";
+}
+
+void TestFrmMain::anErrorStopsTheCommandButNotTheProgram()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, entry);
+    QFETCH(QString, text);
+    QFETCH(int, paintedSwatches);
+    QFETCH(QString, message);
+
+    control<QLineEdit>(entry)->setText(text);
+    std::vector<QImage> before;
+    for (int k = 0; k < kColumnCount; ++k)
+        before.push_back(swatch(k));
+
+    QTest::mouseClick(button(command), Qt::LeftButton);
+
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.front().contains(message), qPrintable(m_messages.front()));
+    // The view changed before the failing step; the swatches before the failing column too.
+    QVERIFY(m_window->cmdSave()->isVisible());
+    for (int k = 0; k < kColumnCount; ++k) {
+        const bool painted = swatch(k) != before[static_cast<std::size_t>(k)];
+        QCOMPARE(painted, k < paintedSwatches);
+    }
+    // A failure while reading leaves the canvases as they were: never reset, never shown.
+    QCOMPARE(m_window->picIce()->isVisible(), paintedSwatches == kColumnCount);
+    QVERIFY(button("cmdRandom")->isVisible());
+
+    // Nothing was lost: with the entry mended, the next Random Ice draws a tile.
+    control<QLineEdit>(entry)->setText(QStringLiteral("10"));
+    m_messages.clear();
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QVERIFY(m_window->picIce()->isVisible());
+}
+
+void TestFrmMain::colourEntriesTakeAtMostThreeCharacters()
+{
+    m_window->cmdClear_Click();
+    QLineEdit *red = m_window->txtRed(0);
+    red->clear();
+    red->setFocus();
+    QTest::keyClicks(red, QStringLiteral("12345"));
+    QCOMPARE(red->text(), QStringLiteral("123"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("98765"));
+    red->clear();
+    red->paste();
+    QCOMPARE(red->text(), QStringLiteral("987"));
+
+    QLineEdit *percent = m_window->txtPercent(0);
+    percent->clear();
+    QTest::keyClicks(percent, QStringLiteral("1234567"));
+    QCOMPARE(percent->text(), QStringLiteral("1234567"));
+}
+
+void TestFrmMain::exitEndsTheProgram()
+{
+    QTimer::singleShot(0, button("cmdExit"), &QPushButton::click);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "test_frmmain.moc"
