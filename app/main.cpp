@@ -1,15 +1,3 @@
-#include "displayguard.h"
-#include "frmmain.h"
+#include "application.h"
 
-#include <QApplication>
-
-int main(int argc, char *argv[])
-{
-    frostloom::DisplayGuard guard(QStringLiteral("frostloom"));
-    QApplication app(argc, argv);
-    guard.release();
-
-    frostloom::FrmMain window;
-    window.show();
-    return QApplication::exec();
-}
+int main(int argc, char *argv[]) { return frostloom::RunApplication(argc, argv); }

@@ -99,7 +99,8 @@ void PictureArea::Clear()
 
 void PictureArea::CanvasChanged() { update(contentsRect()); }
 
-QImage PictureArea::picture() const { return image().convertToFormat(QImage::Format_RGB32); }
+// A deep copy: a view over a canvas would otherwise go on changing with it.
+QImage PictureArea::picture() const { return image().copy(); }
 
 void PictureArea::paintEvent(QPaintEvent *event)
 {
