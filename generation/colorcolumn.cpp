@@ -160,11 +160,9 @@ std::string FormatNumber(double x)
     const double magnitude = std::fabs(x);
     const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e16);
     std::array<char, 64> buffer{};
-    const auto result =
-        plain
-            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
-                            std::chars_format::fixed)
-            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
+    const auto result = plain ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                              std::chars_format::fixed)
+                              : std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
     return {buffer.data(), result.ptr};
 }
 

@@ -34,8 +34,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         std::fflush(stderr);
         std::_Exit(1);
     }
-    g_held.push_back(
-        {type, context.file, context.line, context.function, context.category, text});
+    g_held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
 } // namespace
@@ -47,7 +46,10 @@ DisplayGuard::DisplayGuard(QString programName)
     g_holding = true;
 }
 
-DisplayGuard::~DisplayGuard() { release(); }
+DisplayGuard::~DisplayGuard()
+{
+    release();
+}
 
 void DisplayGuard::release()
 {
@@ -64,9 +66,9 @@ void DisplayGuard::release()
 QString DisplayGuard::NoDisplayMessage(const QString &programName)
 {
     const QByteArray display = qgetenv("DISPLAY");
-    const QString where = display.isEmpty()
-                              ? QStringLiteral("DISPLAY is not set")
-                              : QStringLiteral("DISPLAY is %1").arg(QString::fromLocal8Bit(display));
+    const QString where =
+        display.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                          : QStringLiteral("DISPLAY is %1").arg(QString::fromLocal8Bit(display));
     return QStringLiteral("%1: cannot open a display (%2); run it in a desktop session, or "
                           "without a screen as: xvfb-run -a %1")
         .arg(programName, where);

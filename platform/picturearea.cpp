@@ -16,7 +16,10 @@ RgbColor FromQColor(const QColor &colour)
                                     static_cast<std::uint8_t>(colour.blue()));
 }
 
-QRgb ToQRgb(RgbColor colour) { return qRgb(colour.red(), colour.green(), colour.blue()); }
+QRgb ToQRgb(RgbColor colour)
+{
+    return qRgb(colour.red(), colour.green(), colour.blue());
+}
 
 } // namespace
 
@@ -90,17 +93,26 @@ const QImage &PictureArea::image() const
     return m_image;
 }
 
-PixelSurface &PictureArea::surface() { return *m_surface; }
+PixelSurface &PictureArea::surface()
+{
+    return *m_surface;
+}
 
 void PictureArea::Clear()
 {
     m_surface->FillBox(0, 0, m_surface->width() - 1, m_surface->height() - 1, m_backColor);
 }
 
-void PictureArea::CanvasChanged() { update(contentsRect()); }
+void PictureArea::CanvasChanged()
+{
+    update(contentsRect());
+}
 
 // A deep copy: a view over a canvas would otherwise go on changing with it.
-QImage PictureArea::picture() const { return image().copy(); }
+QImage PictureArea::picture() const
+{
+    return image().copy();
+}
 
 void PictureArea::paintEvent(QPaintEvent *event)
 {

@@ -51,7 +51,10 @@ std::vector<float> Numbers(std::size_t count, float seed)
 
 constexpr float kSeed = 1234.5F;
 
-QImage Opaque(const QImage &image) { return image.convertToFormat(QImage::Format_RGB32); }
+QImage Opaque(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 QImage Filled(QSize size, RgbColor colour)
 {
@@ -84,10 +87,10 @@ QSet<QString> InSight(const QWidget &window)
 
 QSet<QString> ColumnViewControls()
 {
-    QSet<QString> names{"lblSetColor", "lblResult", "lblWarning1", "lblWarning2", "lblAuthor",
-                        "lblColor",    "lblRed",    "lblGreen",    "lblBlue",     "lblLevel",
-                        "lblSetOK",    "lblDefault", "lblBG1",     "lblBG2",      "lblBG3",
-                        "lblBG4",      "lblIce",    "Line1",       "picIce",      "cmdRandom",
+    QSet<QString> names{"lblSetColor", "lblResult",  "lblWarning1", "lblWarning2", "lblAuthor",
+                        "lblColor",    "lblRed",     "lblGreen",    "lblBlue",     "lblLevel",
+                        "lblSetOK",    "lblDefault", "lblBG1",      "lblBG2",      "lblBG3",
+                        "lblBG4",      "lblIce",     "Line1",       "picIce",      "cmdRandom",
                         "cmdSave",     "cmdExit"};
     for (int k = 0; k < kColumnCount; ++k) {
         for (const char *name : {"picColor", "txtRed", "txtGreen", "txtBlue", "txtPercent"})
@@ -156,7 +159,10 @@ void TestFrmMain::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestFrmMain::cleanup() { m_window.reset(); }
+void TestFrmMain::cleanup()
+{
+    m_window.reset();
+}
 
 void TestFrmMain::pictureAreasHaveTheirClientSizes()
 {
@@ -194,8 +200,8 @@ void TestFrmMain::growingTheWindowMovesNothing()
 void TestFrmMain::opensInTheIntroductionView()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Draw Ice Randomly"));
-    const QSet<QString> expected{"txtIntro", "cmdClear", "cmdRandom", "cmdExit", "lblWarning2",
-                                 "lblAuthor"};
+    const QSet<QString> expected{"txtIntro", "cmdClear",    "cmdRandom",
+                                 "cmdExit",  "lblWarning2", "lblAuthor"};
     QCOMPARE(InSight(*m_window), expected);
     QCOMPARE(QApplication::focusWidget(), button("cmdRandom"));
     QVERIFY(!m_window->picOutput()->isVisible());
@@ -218,7 +224,8 @@ void TestFrmMain::introductionTextIsLaidOutLineByLine()
     QVERIFY(!lines[17].trimmed().isEmpty());
     // The window shows the same lines; the text box keeps them apart by itself.
     const auto *intro = control<QPlainTextEdit>(QStringLiteral("txtIntro"));
-    QCOMPARE(intro->toPlainText(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QCOMPARE(intro->toPlainText(),
+             QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void TestFrmMain::introductionTakesNoFocusOrSelection()
@@ -387,15 +394,18 @@ void TestFrmMain::anErrorStopsTheCommandButNotTheProgram_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("ice percent in Random Ice")
-        << "cmdRandom" << "txtPercent(4)" << "40000" << 4
-        << R"(Overflow: the percent of column "Ice" (40000) does not fit.)";
+        << "cmdRandom"
+        << "txtPercent(4)"
+        << "40000" << 4 << R"(Overflow: the percent of column "Ice" (40000) does not fit.)";
     // A colour entry holds at most three characters, which always fit; only percents overflow.
     QTest::newRow("a percent stops before its swatch")
-        << "cmdRandom" << "txtPercent(1)" << "1000000" << 1
-        << R"(Overflow: the percent of column "BG-2" (1000000) does not fit.)";
+        << "cmdRandom"
+        << "txtPercent(1)"
+        << "1000000" << 1 << R"(Overflow: the percent of column "BG-2" (1000000) does not fit.)";
     // The defaults of the other columns add up to 60.
-    QTest::newRow("percents adding up to 0")
-        << "cmdRandom" << "txtPercent(4)" << "-60" << 5 << "Division by zero";
+    QTest::newRow("percents adding up to 0") << "cmdRandom"
+                                             << "txtPercent(4)"
+                                             << "-60" << 5 << "Division by zero";
 }
 
 void TestFrmMain::anErrorStopsTheCommandButNotTheProgram()

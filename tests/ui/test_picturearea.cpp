@@ -8,7 +8,10 @@ using namespace frostloom;
 
 namespace {
 
-QRgb Rgb(RgbColor c) { return qRgb(c.red(), c.green(), c.blue()); }
+QRgb Rgb(RgbColor c)
+{
+    return qRgb(c.red(), c.green(), c.blue());
+}
 
 int CountPixels(const QImage &image, QRgb colour)
 {
@@ -23,10 +26,7 @@ int CountPixels(const QImage &image, QRgb colour)
 // The client area as the screen shows it.
 QImage Shown(PictureArea &area)
 {
-    return area.grab()
-        .toImage()
-        .copy(area.contentsRect())
-        .convertToFormat(QImage::Format_RGB32);
+    return area.grab().toImage().copy(area.contentsRect()).convertToFormat(QImage::Format_RGB32);
 }
 
 const RgbColor kInk = RgbColor::fromComponents(10, 120, 230);

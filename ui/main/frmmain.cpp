@@ -43,7 +43,10 @@ const QColor kRed(255, 0, 0);
 const QColor kGrey(128, 128, 128);
 const QColor kLightGrey(192, 192, 192);
 
-QString ToQString(const std::string &text) { return QString::fromStdString(text); }
+QString ToQString(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 void SetTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -115,7 +118,10 @@ PictureArea *MakePictureArea(QWidget *parent, const QString &name, const QRect &
     return area;
 }
 
-QString Indexed(const char *name, int k) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k); }
+QString Indexed(const char *name, int k)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k);
+}
 
 } // namespace
 
@@ -171,16 +177,20 @@ void FrmMain::CreateControls()
     const QFont defaultFont = DefaultWindowFont();
 
     // Labels and the line first: whatever is made later covers them where they overlap.
-    m_lblSetColor = MakeFittingLabel(this, "lblSetColor", QStringLiteral("Set the Color Components here:"), bold, {20, 16});
+    m_lblSetColor = MakeFittingLabel(
+        this, "lblSetColor", QStringLiteral("Set the Color Components here:"), bold, {20, 16});
     SetTextColour(m_lblSetColor, QPalette::WindowText, kBlack);
     m_lblSetColor->setVisible(false);
 
     const std::array<QPoint, kColumnCount> captionPlaces{
         QPoint(84, 67), QPoint(124, 67), QPoint(164, 67), QPoint(204, 67), QPoint(261, 67)};
-    const std::array<const char *, kColumnCount> captionNames{"lblBG1", "lblBG2", "lblBG3", "lblBG4", "lblIce"};
+    const std::array<const char *, kColumnCount> captionNames{"lblBG1", "lblBG2", "lblBG3",
+                                                              "lblBG4", "lblIce"};
     for (int k = 0; k < kColumnCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        QLabel *caption = MakeFittingLabel(this, captionNames[i], ToQString(std::string(ColumnCaption(k))), defaultFont, captionPlaces[i]);
+        QLabel *caption =
+            MakeFittingLabel(this, captionNames[i], ToQString(std::string(ColumnCaption(k))),
+                             defaultFont, captionPlaces[i]);
         if (k == kIceColumn)
             caption->setAutoFillBackground(false);
     }
@@ -214,11 +224,14 @@ void FrmMain::CreateControls()
     }
     MakeFittingLabel(this, "lblSetOK", QStringLiteral("Set:"), bold, {20, 244});
 
-    m_lblResult = MakeFittingLabel(this, "lblResult", QStringLiteral("The result is like this (8x8 @ 100%):"), bold, {308, 13});
+    m_lblResult =
+        MakeFittingLabel(this, "lblResult", QStringLiteral("The result is like this (8x8 @ 100%):"),
+                         bold, {308, 13});
     SetTextColour(m_lblResult, QPalette::WindowText, kBlack);
     m_lblResult->setVisible(false);
 
-    m_lblAuthor = MakeFittingLabel(this, "lblAuthor", QStringLiteral("by Frostloom"), defaultFont, {20, 352});
+    m_lblAuthor =
+        MakeFittingLabel(this, "lblAuthor", QStringLiteral("by Frostloom"), defaultFont, {20, 352});
     QPalette authorPalette = m_lblAuthor->palette();
     authorPalette.setColor(QPalette::WindowText, kGrey);
     authorPalette.setColor(QPalette::Window, kLightGrey);
@@ -247,28 +260,38 @@ void FrmMain::CreateControls()
     m_txtIntro->setEnabled(false);
     // Disabled so that it takes no focus, typing, selection or scrolling, but still to be read.
     QPalette introPalette = m_txtIntro->palette();
-    introPalette.setColor(QPalette::Disabled, QPalette::Text, introPalette.color(QPalette::Active, QPalette::Text));
-    introPalette.setColor(QPalette::Disabled, QPalette::Base, introPalette.color(QPalette::Active, QPalette::Base));
+    introPalette.setColor(QPalette::Disabled, QPalette::Text,
+                          introPalette.color(QPalette::Active, QPalette::Text));
+    introPalette.setColor(QPalette::Disabled, QPalette::Base,
+                          introPalette.color(QPalette::Active, QPalette::Base));
     m_txtIntro->setPalette(introPalette);
 
     for (int k = 0; k < kColumnCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
         const int left = kColumnLeft[i];
         const ColumnTexts texts = DefaultTexts(k);
-        m_picColor[i] = MakePictureArea(this, Indexed("picColor", k), QRect(left, kSwatchTop, kColumnWidth, kEntryHeight));
-        m_txtRed[i] = MakeEntry(this, Indexed("txtRed", k), ToQString(texts.red), QRect(left, kRedTop, kColumnWidth, kEntryHeight));
-        m_txtGreen[i] = MakeEntry(this, Indexed("txtGreen", k), ToQString(texts.green), QRect(left, kGreenTop, kColumnWidth, kEntryHeight));
-        m_txtBlue[i] = MakeEntry(this, Indexed("txtBlue", k), ToQString(texts.blue), QRect(left, kBlueTop, kColumnWidth, kEntryHeight));
-        m_txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent), QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
+        m_picColor[i] = MakePictureArea(this, Indexed("picColor", k),
+                                        QRect(left, kSwatchTop, kColumnWidth, kEntryHeight));
+        m_txtRed[i] = MakeEntry(this, Indexed("txtRed", k), ToQString(texts.red),
+                                QRect(left, kRedTop, kColumnWidth, kEntryHeight));
+        m_txtGreen[i] = MakeEntry(this, Indexed("txtGreen", k), ToQString(texts.green),
+                                  QRect(left, kGreenTop, kColumnWidth, kEntryHeight));
+        m_txtBlue[i] = MakeEntry(this, Indexed("txtBlue", k), ToQString(texts.blue),
+                                 QRect(left, kBlueTop, kColumnWidth, kEntryHeight));
+        m_txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent),
+                                    QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
         for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
             component->setMaxLength(kComponentLength);
         SetTextColour(m_txtRed[i], QPalette::Text, kRed);
         SetTextColour(m_txtGreen[i], QPalette::Text, QColor(0, 128, 0));
         SetTextColour(m_txtBlue[i], QPalette::Text, QColor(0, 0, 255));
 
-        m_cmdSetOK[i] = MakeButton(this, QStringLiteral("cmdSetOK%1").arg(k), QStringLiteral("OK"), QRect(left, kSetTop, kColumnWidth, kEntryHeight));
+        m_cmdSetOK[i] = MakeButton(this, QStringLiteral("cmdSetOK%1").arg(k), QStringLiteral("OK"),
+                                   QRect(left, kSetTop, kColumnWidth, kEntryHeight));
         m_cmdSetOK[i]->setVisible(false);
-        m_cmdReset[i] = MakeButton(this, QStringLiteral("cmdReset%1").arg(k), QStringLiteral("Re- set"), QRect(left, kResetTop, kColumnWidth, kResetHeight));
+        m_cmdReset[i] =
+            MakeButton(this, QStringLiteral("cmdReset%1").arg(k), QStringLiteral("Re- set"),
+                       QRect(left, kResetTop, kColumnWidth, kResetHeight));
         m_cmdReset[i]->setVisible(false);
     }
     SetTextColour(m_txtGreen[0], QPalette::Base, QColor(255, 255, 255));
@@ -278,16 +301,21 @@ void FrmMain::CreateControls()
     m_picOutput = MakePictureArea(this, QStringLiteral("picOutput"), QRect(274, 0, 36, 36));
     m_picOutput->ShowCanvas(m_canvases->tile);
 
-    m_cmdClear = MakeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear Intro"), QRect(96, 320, 77, 40));
-    m_cmdRandom = MakeButton(this, QStringLiteral("cmdRandom"), QStringLiteral("Random Ice"), QRect(283, 320, 90, 40));
-    m_cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save (1X1 @ 100%)"), QRect(383, 320, 90, 40));
+    m_cmdClear = MakeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear Intro"),
+                            QRect(96, 320, 77, 40));
+    m_cmdRandom = MakeButton(this, QStringLiteral("cmdRandom"), QStringLiteral("Random Ice"),
+                             QRect(283, 320, 90, 40));
+    m_cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save (1X1 @ 100%)"),
+                           QRect(383, 320, 90, 40));
     m_cmdSave->setVisible(false);
-    m_cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), QRect(483, 320, 77, 40));
+    m_cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"),
+                           QRect(483, 320, 77, 40));
     for (CommandButton *button : {m_cmdClear, m_cmdRandom, m_cmdSave, m_cmdExit})
         button->setFont(bold);
 
     // Centred under Random Ice, its lower edge on the window's.
-    m_lblWarning2 = MakeFittingLabel(this, "lblWarning2", QStringLiteral("(Takes time.)"), defaultFont, {0, 0});
+    m_lblWarning2 =
+        MakeFittingLabel(this, "lblWarning2", QStringLiteral("(Takes time.)"), defaultFont, {0, 0});
     SetTextColour(m_lblWarning2, QPalette::WindowText, kRed);
     m_lblWarning2->move(m_cmdRandom->geometry().center().x() - (m_lblWarning2->width() - 1) / 2,
                         kClientHeight - m_lblWarning2->height());
@@ -320,12 +348,30 @@ void FrmMain::ConnectCommands()
     }
 }
 
-QLineEdit *FrmMain::txtRed(int k) const { return m_txtRed.at(static_cast<std::size_t>(k)); }
-QLineEdit *FrmMain::txtGreen(int k) const { return m_txtGreen.at(static_cast<std::size_t>(k)); }
-QLineEdit *FrmMain::txtBlue(int k) const { return m_txtBlue.at(static_cast<std::size_t>(k)); }
-QLineEdit *FrmMain::txtPercent(int k) const { return m_txtPercent.at(static_cast<std::size_t>(k)); }
-PictureArea *FrmMain::picColor(int k) const { return m_picColor.at(static_cast<std::size_t>(k)); }
-QPushButton *FrmMain::cmdSave() const { return m_cmdSave; }
+QLineEdit *FrmMain::txtRed(int k) const
+{
+    return m_txtRed.at(static_cast<std::size_t>(k));
+}
+QLineEdit *FrmMain::txtGreen(int k) const
+{
+    return m_txtGreen.at(static_cast<std::size_t>(k));
+}
+QLineEdit *FrmMain::txtBlue(int k) const
+{
+    return m_txtBlue.at(static_cast<std::size_t>(k));
+}
+QLineEdit *FrmMain::txtPercent(int k) const
+{
+    return m_txtPercent.at(static_cast<std::size_t>(k));
+}
+PictureArea *FrmMain::picColor(int k) const
+{
+    return m_picColor.at(static_cast<std::size_t>(k));
+}
+QPushButton *FrmMain::cmdSave() const
+{
+    return m_cmdSave;
+}
 
 ColorColumn FrmMain::Column(int k) const
 {
@@ -449,6 +495,9 @@ std::optional<QString> FrmMain::Attempt(const std::function<void()> &steps)
     }
 }
 
-void FrmMain::ReportError(const QString &message) { m_reportError(this, message); }
+void FrmMain::ReportError(const QString &message)
+{
+    m_reportError(this, message);
+}
 
 } // namespace frostloom

@@ -30,9 +30,9 @@ using ErrorReporter = std::function<void(QWidget *parent, const QString &message
 // What the window draws on and reports through; tests put in their own.
 struct MainWindowServices
 {
-    RandomSource *random = nullptr;     // none: the window's own built-in source
-    IceGenerator::SeedSupplier seed;    // none: the time of day
-    ErrorReporter reportError;          // none: a modal message box
+    RandomSource *random = nullptr;  // none: the window's own built-in source
+    IceGenerator::SeedSupplier seed; // none: the time of day
+    ErrorReporter reportError;       // none: a modal message box
 };
 
 // The main window: the introduction, the five colour columns, the preview and the commands.

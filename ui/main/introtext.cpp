@@ -44,8 +44,7 @@ constexpr std::array<IntroLine, 18> kLines{{
      "If the total percentage is not equal to 100, the program will use the numbers "
      "proportionally.",
      0},
-    {2, "E.g. 8, 39, 26, 44, and 13 become 6, 30, 20, 34, and 10 respectively (Total = 100).",
-     0},
+    {2, "E.g. 8, 39, 26, 44, and 13 become 6, 30, 20, 34, and 10 respectively (Total = 100).", 0},
     {150, "Frostloom, made by the Frostloom developers.", 0},
 }};
 

@@ -18,11 +18,10 @@ QFont MakeFont(int pixels, bool bold)
 {
     // Faces whose widths match closely enough that every caption fits its box as laid out.
     static const bool substitutesInstalled = [] {
-        QFont::insertSubstitutions(kFace, {QStringLiteral("Microsoft Sans Serif"),
-                                           QStringLiteral("Liberation Sans"),
-                                           QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                                           QStringLiteral("Nimbus Sans"),
-                                           QStringLiteral("Helvetica")});
+        QFont::insertSubstitutions(
+            kFace, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Helvetica")});
         return true;
     }();
     Q_UNUSED(substitutesInstalled);
@@ -35,8 +34,14 @@ QFont MakeFont(int pixels, bool bold)
 
 } // namespace
 
-QFont DefaultWindowFont() { return MakeFont(kDefaultPixels, false); }
+QFont DefaultWindowFont()
+{
+    return MakeFont(kDefaultPixels, false);
+}
 
-QFont LargeWindowFont(bool bold) { return MakeFont(kLargePixels, bold); }
+QFont LargeWindowFont(bool bold)
+{
+    return MakeFont(kLargePixels, bold);
+}
 
 } // namespace frostloom

@@ -58,9 +58,9 @@ QList<QImage> WindowIconImages()
 
     const QImage preview = CanvasImage(canvases->preview);
     const QImage tile = CanvasImage(canvases->tile);
-    return {Framed(preview.copy(0, 0, 48, 48), colourTable), Framed(tile, colourTable),
-            Framed(tile.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                   colourTable)};
+    return {
+        Framed(preview.copy(0, 0, 48, 48), colourTable), Framed(tile, colourTable),
+        Framed(tile.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation), colourTable)};
 }
 
 QIcon WindowIcon()
