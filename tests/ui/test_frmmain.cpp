@@ -5,6 +5,7 @@
 #include "introtext.h"
 #include "picturearea.h"
 #include "randomsource.h"
+#include "windowicon.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -116,6 +117,7 @@ private slots:
     void growingTheWindowMovesNothing();
     void opensInTheIntroductionView();
     void introductionTextIsLaidOutLineByLine();
+    void iconIsThreeSixteenColourImages();
     void introductionTakesNoFocusOrSelection();
     void tabGoesRoundTheShownControls_data();
     void tabGoesRoundTheShownControls();
@@ -226,6 +228,20 @@ void TestFrmMain::introductionTextIsLaidOutLineByLine()
     const auto *intro = control<QPlainTextEdit>(QStringLiteral("txtIntro"));
     QCOMPARE(intro->toPlainText(),
              QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TestFrmMain::iconIsThreeSixteenColourImages()
+{
+    QList<QSize> sizes;
+    for (const QImage &image : WindowIconImages()) {
+        sizes << image.size();
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QVERIFY(image.colorCount() <= 16);
+    }
+    QCOMPARE(sizes, (QList<QSize>{{48, 48}, {32, 32}, {16, 16}}));
+    const QList<QSize> available = m_window->windowIcon().availableSizes();
+    for (const QSize &size : sizes)
+        QVERIFY(available.contains(size));
 }
 
 void TestFrmMain::introductionTakesNoFocusOrSelection()
