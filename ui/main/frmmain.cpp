@@ -470,10 +470,11 @@ void FrmMain::SetOK(int k)
 void FrmMain::Reset(int k)
 {
     const ColumnDefault &defaults = ColumnDefaults(k);
-    txtRed(k)->setText(ToQString(DefaultText(defaults.red)));
-    txtGreen(k)->setText(ToQString(DefaultText(defaults.green)));
-    txtBlue(k)->setText(ToQString(DefaultText(defaults.blue)));
-    txtPercent(k)->setText(ToQString(DefaultText(defaults.percent)));
+    const ColumnTexts texts = DefaultTexts(k);
+    txtRed(k)->setText(ToQString(texts.red));
+    txtGreen(k)->setText(ToQString(texts.green));
+    txtBlue(k)->setText(ToQString(texts.blue));
+    txtPercent(k)->setText(ToQString(texts.percent));
     PaintSwatch(picColor(k)->surface(), MakeRgbColor(defaults.red, defaults.green, defaults.blue));
 }
 
