@@ -20,7 +20,7 @@ public:
 
     void release();
 
-    // The line printed when no display can be opened; for tests of its wording.
+    // The line printed when no display can be opened.
     static QString NoDisplayMessage(const QString &programName);
 };
 

@@ -36,7 +36,6 @@ public:
     // Drawing in client-area pixels; what it fills is repainted.
     PixelSurface &surface();
 
-    RgbColor backColor() const { return m_backColor; }
     void SetBackColor(RgbColor colour) { m_backColor = colour; }
 
     // The whole image takes the background colour; earlier drawing is gone.

@@ -142,8 +142,6 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
         };
     }
 
-    // The layout is exact to the pixel for sunken 2-pixel borders and flat bevelled buttons;
-    // the classic style draws those the same on every desktop.
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Draw Ice Randomly"));
     setWindowIcon(WindowIcon());
