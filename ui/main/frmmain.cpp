@@ -1,9 +1,10 @@
 #include "frmmain.h"
 
 #include "commandbutton.h"
-#include "errors.h"
+#include "commanderror.h"
 #include "introtext.h"
 #include "picturearea.h"
+#include "windowcontrols.h"
 #include "windowfonts.h"
 #include "windowicon.h"
 
@@ -11,13 +12,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QStyle>
-#include <QStyleFactory>
-
-#include <exception>
 
 namespace frostloom {
 
@@ -40,43 +36,10 @@ constexpr int kComponentLength = 3;
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kLightGrey(192, 192, 192);
 
 QString ToQString(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-void SetTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-// Labels sit on the window's own surface: opaque in its colour unless told otherwise, never
-// focused, never read as rich text.
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, const QFont &font)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAutoFillBackground(true);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
-
-// A label that takes the size of its caption on one line, its top-left corner where given.
-QLabel *MakeFittingLabel(QWidget *parent, const char *name, const QString &caption,
-                         const QFont &font, QPoint place)
-{
-    QLabel *label = MakeLabel(parent, name, caption, font);
-    label->setContentsMargins(0, 0, 0, 0);
-    label->move(place);
-    label->adjustSize();
-    return label;
 }
 
 // A label of fixed size whose caption wraps at blanks.
@@ -98,15 +61,6 @@ QLineEdit *MakeEntry(QWidget *parent, const QString &name, const QString &text, 
     entry->setGeometry(box);
     entry->setVisible(false);
     return entry;
-}
-
-CommandButton *MakeButton(QWidget *parent, const QString &name, const QString &caption,
-                          const QRect &box)
-{
-    auto *button = new CommandButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(box);
-    return button;
 }
 
 PictureArea *MakePictureArea(QWidget *parent, const QString &name, const QRect &box)
@@ -136,32 +90,18 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     }
     m_generator = services.seed ? std::make_unique<IceGenerator>(*random, std::move(services.seed))
                                 : std::make_unique<IceGenerator>(*random);
-    if (!m_reportError) {
-        m_reportError = [](QWidget *parent, const QString &message) {
-            QMessageBox::critical(parent, parent->windowTitle(), message);
-        };
-    }
+    if (!m_reportError)
+        m_reportError = MessageBoxReporter();
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Draw Ice Randomly"));
     setWindowIcon(WindowIcon());
     setFont(DefaultWindowFont());
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
-    setPalette(windowPalette);
-    setAutoFillBackground(true);
+    UseButtonFace(this);
     resize(kClientWidth, kClientHeight);
 
     CreateControls();
-    // The layout is exact to the pixel for sunken 2-pixel borders and flat bevelled buttons;
-    // the classic style draws those the same on every desktop. A style set on a widget does
-    // not reach its children, so each control gets it.
-    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-        classic->setParent(this);
-        setStyle(classic);
-        for (QWidget *child : findChildren<QWidget *>())
-            child->setStyle(classic);
-    }
+    UseClassicStyle(this);
     SetTabOrder();
     ConnectCommands();
     m_cmdRandom->setFocus();
@@ -228,12 +168,7 @@ void FrmMain::CreateControls()
     SetTextColour(m_lblResult, QPalette::WindowText, kBlack);
     m_lblResult->setVisible(false);
 
-    m_lblAuthor =
-        MakeFittingLabel(this, "lblAuthor", QStringLiteral("by Frostloom"), defaultFont, {20, 352});
-    QPalette authorPalette = m_lblAuthor->palette();
-    authorPalette.setColor(QPalette::WindowText, kGrey);
-    authorPalette.setColor(QPalette::Window, kLightGrey);
-    m_lblAuthor->setPalette(authorPalette);
+    m_lblAuthor = MakeCreditLabel(this, {20, 352});
 
     // Made after the credit, which it covers where they meet: the warning is the one to read.
     m_lblWarning1 = MakeBoxLabel(
@@ -480,18 +415,6 @@ void FrmMain::cmdExit_Click()
 {
     close();
     QCoreApplication::exit(0);
-}
-
-std::optional<QString> FrmMain::Attempt(const std::function<void()> &steps)
-{
-    try {
-        steps();
-        return std::nullopt;
-    } catch (const Error &error) {
-        return QString::fromStdString(error.what());
-    } catch (const std::exception &error) {
-        return QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what()));
-    }
 }
 
 void FrmMain::ReportError(const QString &message)

@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "colorcolumn.h"
+#include "commanderror.h"
 #include "icegenerator.h"
 #include "randomsource.h"
 
@@ -23,9 +24,6 @@ namespace frostloom {
 
 class CommandButton;
 class PictureArea;
-
-// Shows an error to the user and returns once it has been seen.
-using ErrorReporter = std::function<void(QWidget *parent, const QString &message)>;
 
 // What the window draws on and reports through; tests put in their own.
 struct MainWindowServices
@@ -95,9 +93,6 @@ private:
     // Shows the preview, then fills the preview and the tile with the ice colour.
     void ResetCanvases(RgbColor iceColour);
 
-    // Runs one command's steps. An error stops them where it arises, and what was done before
-    // stays done; the message is returned so that the command can finish its own ending first.
-    std::optional<QString> Attempt(const std::function<void()> &steps);
     void ReportError(const QString &message);
 
     std::unique_ptr<BuiltinRandomSource> m_ownRandom;

@@ -8,5 +8,6 @@ namespace frostloom {
 // given in pixels too. Where that face is missing, a face of the same widths stands in.
 QFont DefaultWindowFont();        // 8 pt regular
 QFont LargeWindowFont(bool bold); // 9.75 pt
+QFont WindowFont(int pixels, bool bold);
 
 } // namespace frostloom

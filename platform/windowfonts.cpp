@@ -44,4 +44,9 @@ QFont LargeWindowFont(bool bold)
     return MakeFont(kLargePixels, bold);
 }
 
+QFont WindowFont(int pixels, bool bold)
+{
+    return MakeFont(pixels, bold);
+}
+
 } // namespace frostloom

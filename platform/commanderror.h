@@ -1,0 +1,32 @@
+#pragma once
+
+#include "errors.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace frostloom {
+
+// A service of the system refused: a drive, directory, clipboard or file operation. The message
+// names what was asked and the system's reason.
+class PlatformError : public Error
+{
+public:
+    explicit PlatformError(const QString &message) : Error(message.toStdString()) {}
+};
+
+// Shows an error to the user and returns once it has been seen.
+using ErrorReporter = std::function<void(QWidget *parent, const QString &message)>;
+
+// A modal message box over the window, captioned with the window's caption.
+ErrorReporter MessageBoxReporter();
+
+// Runs one command's steps. An error stops them where it arises, and what was done before stays
+// done; the message is returned so that the command can finish its own ending first.
+std::optional<QString> Attempt(const std::function<void()> &steps);
+
+} // namespace frostloom
