@@ -1,7 +1,11 @@
 #include "frmmain.h"
 
+#include "bmpwriter.h"
+#include "clipboard.h"
 #include "commandbutton.h"
 #include "commanderror.h"
+#include "currentplace.h"
+#include "frmsave.h"
 #include "introtext.h"
 #include "picturearea.h"
 #include "windowcontrols.h"
@@ -9,6 +13,7 @@
 #include "windowicon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +86,8 @@ QString Indexed(const char *name, int k)
 
 FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     : QWidget(parent), m_canvases(std::make_unique<IceCanvases>()),
-      m_reportError(std::move(services.reportError))
+      m_reportError(std::move(services.reportError)),
+      m_place(services.place ? services.place : &CurrentPlace::Process())
 {
     RandomSource *random = services.random;
     if (random == nullptr) {
@@ -273,6 +279,7 @@ void FrmMain::ConnectCommands()
 {
     connect(m_cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClear_Click);
     connect(m_cmdRandom, &QPushButton::clicked, this, &FrmMain::cmdRandom_Click);
+    connect(m_cmdSave, &QPushButton::clicked, this, &FrmMain::cmdSave_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &FrmMain::cmdExit_Click);
     for (int k = 0; k < kColumnCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -387,6 +394,30 @@ void FrmMain::cmdRandom_Click()
     m_cmdRandom->show();
     if (hadFocus)
         m_cmdRandom->setFocus();
+    if (error)
+        ReportError(*error);
+}
+
+void FrmMain::cmdSave_Click()
+{
+    const std::optional<QString> error = Attempt([this] {
+        {
+            // A fresh dialog each time, so it opens as laid out; it is gone before the answer
+            // is read.
+            FrmSave dialog(*m_place, m_reportError, this);
+            dialog.exec();
+        }
+        const QString answer = ReadClipboardText();
+        if (answer == FrmSave::CancelWord())
+            return;
+        // Resolved now, against the directory the dialog left current, so that a failure
+        // names the file in full.
+        const QString fileName =
+            answer.isEmpty() ? answer : QDir::current().absoluteFilePath(answer);
+        QString message;
+        if (!WriteBmpFile(m_picOutput->picture(), fileName, &message))
+            throw PlatformError(message);
+    });
     if (error)
         ReportError(*error);
 }

@@ -23,6 +23,7 @@ class QPushButton;
 namespace frostloom {
 
 class CommandButton;
+class CurrentPlace;
 class PictureArea;
 
 // What the window draws on and reports through; tests put in their own.
@@ -31,6 +32,7 @@ struct MainWindowServices
     RandomSource *random = nullptr;  // none: the window's own built-in source
     IceGenerator::SeedSupplier seed; // none: the time of day
     ErrorReporter reportError;       // none: a modal message box
+    CurrentPlace *place = nullptr;   // none: the process's own drives and directories
 };
 
 // The main window: the introduction, the five colour columns, the preview and the commands.
@@ -68,6 +70,7 @@ public slots:
 
     void cmdClear_Click();
     void cmdRandom_Click();
+    void cmdSave_Click();
     void cmdExit_Click();
 
     void cmdSetOK0_Click() { SetOK(0); }
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<IceCanvases> m_canvases;
     std::unique_ptr<IceGenerator> m_generator;
     ErrorReporter m_reportError;
+    CurrentPlace *m_place = nullptr;
 
     QPlainTextEdit *m_txtIntro = nullptr;
     QLabel *m_lblSetColor = nullptr;

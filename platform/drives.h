@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace frostloom {
+
+// A file system the user can save to. Where the system has drive letters it is a lettered
+// drive; elsewhere each mounted file system is one, named by the directory it is mounted on.
+struct Drive
+{
+    QString root; // the drive's top directory, absolute, in Qt's separators ("/home", "C:/")
+    QString label;
+
+    // The drive list's line for it. Where drives have letters it starts with the letter and a
+    // colon ("c: [SYSTEM]"); elsewhere with the root ("/media/stick [STICK]").
+    QString value() const;
+
+    bool operator==(const Drive &other) const = default;
+};
+
+// Whether a path is the root itself or lies beneath it, compared as the file system compares
+// names.
+bool DriveHolds(const QString &root, const QString &path);
+
+// Whether the process may make the directory its current one (search permission); reading it
+// is checked separately by listing it.
+bool MayEnter(const QString &directory);
+
+// Where the list of drives comes from. Tests put in their own.
+class DriveSource
+{
+public:
+    virtual ~DriveSource() = default;
+    virtual QList<Drive> Drives() const = 0;
+};
+
+// The system's drives: the mounted file systems that hold files (not proc, sysfs, cgroup, devpts
+// and their like), not read-only, mounted on a directory. The one that holds the current
+// directory is always among them.
+class MountedDrives final : public DriveSource
+{
+public:
+    QList<Drive> Drives() const override;
+};
+
+} // namespace frostloom

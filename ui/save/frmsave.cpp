@@ -1,0 +1,165 @@
+#include "frmsave.h"
+
+#include "clipboard.h"
+#include "commandbutton.h"
+#include "currentplace.h"
+#include "directorylist.h"
+#include "drivelist.h"
+#include "windowcontrols.h"
+#include "windowfonts.h"
+#include "windowicon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace frostloom {
+
+namespace {
+
+// 8.25 and 12 points at 96 dots per inch.
+constexpr int kSmallBoldPixels = 11;
+constexpr int kTitlePixels = 16;
+
+} // namespace
+
+FrmSave::FrmSave(CurrentPlace &place, ErrorReporter reportError, QWidget *parent)
+    : QDialog(parent), m_place(place), m_reportError(std::move(reportError))
+{
+    if (!m_reportError)
+        m_reportError = MessageBoxReporter();
+
+    setObjectName(QStringLiteral("frmSave"));
+    setWindowTitle(QStringLiteral("Save Bitmap Picture"));
+    setWindowIcon(WindowIcon());
+    // An ordinary sizable frame with its minimize and maximize boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(DefaultWindowFont());
+    UseButtonFace(this);
+    setGeometry(QRect(kClientPlace, QSize(kClientWidth, kClientHeight)));
+
+    CreateControls();
+    UseClassicStyle(this);
+
+    setTabOrder(m_cmdCancel, m_cmdSave);
+    setTabOrder(m_cmdSave, m_drvList);
+    setTabOrder(m_drvList, m_dirList);
+    setTabOrder(m_dirList, m_txtFilName);
+    m_cmdCancel->setFocus();
+
+    connect(m_drvList, &DriveList::driveChanged, this, &FrmSave::drvList_Change);
+    connect(m_dirList, &DirectoryList::pathChanged, this, &FrmSave::dirList_Change);
+    connect(m_dirList, &DirectoryList::openFailed, this,
+            [this](const QString &message) { m_reportError(this, message); });
+    connect(m_cmdSave, &QPushButton::clicked, this, &FrmSave::cmdSave_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &FrmSave::cmdCancel_Click);
+}
+
+FrmSave::~FrmSave() = default;
+
+void FrmSave::CreateControls()
+{
+    const QFont smallBold = WindowFont(kSmallBoldPixels, true);
+    const QColor black(0, 0, 0);
+
+    QLabel *title = MakeFittingLabel(this, "Label1", QStringLiteral("Select the Output Directory."),
+                                     WindowFont(kTitlePixels, true), {8, 8});
+    QLabel *dirsLabel = MakeFittingLabel(
+        this, "lblDirsLabel", QStringLiteral("The Selected Output Directory:"), smallBold, {8, 40});
+    m_lblDirs =
+        MakeFittingLabel(this, "lblDirs", QStringLiteral("Browse here:"), smallBold, {8, 59});
+    QLabel *fileLabel =
+        MakeFittingLabel(this, "lblFileName", QStringLiteral("Output File Name (without path):"),
+                         smallBold, {187, 280});
+    QLabel *drivesLabel =
+        MakeFittingLabel(this, "Label5", QStringLiteral("Drives:"), smallBold, {8, 391});
+    for (QLabel *label : {title, dirsLabel, m_lblDirs, fileLabel, drivesLabel})
+        SetTextColour(label, QPalette::WindowText, black);
+
+    m_dirList = new DirectoryList(m_place, this);
+    m_dirList->setObjectName(QStringLiteral("dirList"));
+    m_dirList->setGeometry(8, 80, 167, 291);
+
+    m_txtFilName = new QLineEdit(DefaultFileName(), this);
+    m_txtFilName->setObjectName(QStringLiteral("txtFilName"));
+    m_txtFilName->setGeometry(187, 300, 280, 19);
+
+    const QFont buttonFont = LargeWindowFont(true);
+    m_cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                           QRect(227, 345, 80, 27));
+    m_cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                             QRect(344, 345, 80, 27));
+    m_cmdSave->setFont(buttonFont);
+    m_cmdCancel->setFont(buttonFont);
+
+    m_drvList = new DriveList(m_place.Drives(), m_place.CurrentDrive(), this);
+    m_drvList->setObjectName(QStringLiteral("drvList"));
+    m_drvList->setGeometry(8, 407, 167, 21);
+
+    MakeCreditLabel(this, {413, 417});
+}
+
+QPushButton *FrmSave::cmdSave() const
+{
+    return m_cmdSave;
+}
+
+QPushButton *FrmSave::cmdCancel() const
+{
+    return m_cmdCancel;
+}
+
+void FrmSave::drvList_Change()
+{
+    const Drive drive = m_drvList->drive();
+    const std::optional<QString> error = Attempt([this, &drive] {
+        m_place.MakeDriveCurrent(drive);
+        m_dirList->SetPathToDrive(drive);
+    });
+    if (error) {
+        // The list goes back to the drive that is in fact current, without a second change.
+        const QSignalBlocker quiet(m_drvList);
+        m_drvList->SetDrive(m_place.CurrentDrive());
+    }
+    Report(error);
+}
+
+void FrmSave::dirList_Change()
+{
+    Report(Attempt([this] {
+        m_place.MakeDirectoryCurrent(m_dirList->path());
+        m_lblDirs->setText(m_dirList->path());
+        m_lblDirs->adjustSize();
+    }));
+}
+
+void FrmSave::cmdSave_Click()
+{
+    Report(Attempt([this] {
+        PutClipboardText(m_txtFilName->text());
+        done(Accepted);
+    }));
+}
+
+void FrmSave::cmdCancel_Click()
+{
+    Report(Attempt([this] {
+        PutClipboardText(CancelWord());
+        done(Rejected);
+    }));
+}
+
+void FrmSave::reject()
+{
+    cmdCancel_Click();
+}
+
+void FrmSave::Report(const std::optional<QString> &error)
+{
+    if (error)
+        m_reportError(this, *error);
+}
+
+} // namespace frostloom
