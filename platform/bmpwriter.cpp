@@ -1,5 +1,6 @@
 #include "bmpwriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -19,6 +20,18 @@ bool fail(const QString &fileName, const QString &reason, QString *errorMessage)
                 .arg(fileName, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
     return false;
+}
+
+bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 step = file.write(bytes.constData() + done, bytes.size() - done);
+        if (step <= 0)
+            return false;
+        done += step;
+    }
+    return true;
 }
 
 } // namespace
@@ -43,16 +56,21 @@ bool WriteBmpFiles(const QList<BmpFile> &files, QString *errorMessage)
         if (QFileInfo(fileName).isDir())
             return fail(fileName, QStringLiteral("it is a directory"), errorMessage);
 
-        auto file = std::make_unique<QSaveFile>(fileName);
-        if (!file->open(QIODevice::WriteOnly))
-            return fail(fileName, file->errorString(), errorMessage);
         // Three bytes a pixel keep every colour exactly and are what every BMP reader takes.
-        QImageWriter writer(file.get(), "bmp");
-        if (!writer.write(target.image.convertToFormat(QImage::Format_RGB888))) {
-            const QString reason =
-                file->error() != QFileDevice::NoError ? file->errorString() : writer.errorString();
-            return fail(fileName, reason, errorMessage);
-        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(target.image.convertToFormat(QImage::Format_RGB888)))
+            return fail(fileName, writer.errorString(), errorMessage);
+
+        auto file = std::make_unique<QSaveFile>(fileName);
+        // Unbuffered, so that a write the system takes only in part shows at once. Through the
+        // buffer, a disk that fills part way would leave a truncated file reported as written.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(fileName, file->errorString(), errorMessage);
+        if (!WriteAll(*file, bytes))
+            return fail(fileName, file->errorString(), errorMessage);
         written.push_back(std::move(file));
     }
     for (const auto &file : written) {

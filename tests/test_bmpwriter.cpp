@@ -23,6 +23,7 @@ namespace frostloom {
 namespace {
 
 using testfiles::readBytes;
+using testfiles::snapshot;
 using testfiles::writeBytes;
 
 std::uint32_t le32(const QByteArray &bytes, qsizetype offset)
@@ -105,20 +106,6 @@ template <int W, int H> void expectBmpOf(const QString &path, const PixelCanvas<
 
 // Every entry below the directory, with the contents of the files, so that a changed file and a
 // left-over temporary file both show.
-std::map<std::string, QByteArray> snapshot(const QString &root)
-{
-    std::map<std::string, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        entries[relative.toStdString()] =
-            it.fileInfo().isDir() ? QByteArray("<dir>") : readBytes(path);
-    }
-    return entries;
-}
-
 TEST(WriteBmpFile, WritesA24BitBmpOfTheCanvas)
 {
     QTemporaryDir dir;
@@ -175,6 +162,7 @@ struct WriteFailureCase
     // here (permissions ignored by root).
     std::function<std::optional<QString>(const QDir &)> prepare;
     bool nullImage = false;
+    rlim_t fileSizeLimit = 0; // bytes the write may reach; 0: no limit
 };
 
 void PrintTo(const WriteFailureCase &c, std::ostream *os)
@@ -219,7 +207,12 @@ TEST_P(WriteBmpFileFailure, ReturnsFalseAndChangesNothing)
     const auto before = snapshot(dir.path());
 
     QString message;
-    EXPECT_FALSE(WriteBmpFile(image, *target, &message));
+    {
+        std::optional<testfiles::FileSizeLimit> limit;
+        if (c.fileSizeLimit > 0)
+            limit.emplace(c.fileSizeLimit);
+        EXPECT_FALSE(WriteBmpFile(image, *target, &message));
+    }
     EXPECT_TRUE(message.contains(QLatin1Char('"') + *target + QLatin1Char('"')))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.toStdString();
@@ -240,6 +233,9 @@ TEST_P(WriteBmpFileFailure, ReturnsFalseAndChangesNothing)
     }
 
     // Without the message pointer it must fail the same way rather than crash.
+    std::optional<testfiles::FileSizeLimit> limit;
+    if (c.fileSizeLimit > 0)
+        limit.emplace(c.fileSizeLimit);
     EXPECT_FALSE(WriteBmpFile(image, *target));
 }
 
@@ -284,7 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const QDir &dir) -> std::optional<QString> {
                              return dir.filePath(QStringLiteral("keep.bmp"));
                          },
-                         true}),
+                         true},
+        // The system takes part of the file and then refuses the rest, as a full disk does;
+        // a buffered write would report success over a truncated file.
+        WriteFailureCase{"StoppedPartWay",
+                         [](const QDir &dir) -> std::optional<QString> {
+                             return dir.filePath(QStringLiteral("keep.bmp"));
+                         },
+                         false, 1000}),
     [](const testing::TestParamInfo<WriteFailureCase> &info) { return info.param.name; });
 
 } // namespace
