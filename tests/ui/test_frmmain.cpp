@@ -5,6 +5,7 @@
 #include "introtext.h"
 #include "picturearea.h"
 #include "randomsource.h"
+#include "scriptslot.h"
 #include "windowicon.h"
 
 #include <QClipboard>
@@ -22,31 +23,6 @@
 using namespace frostloom;
 
 namespace {
-
-// Lets each test give the window a fresh list of numbers.
-class ScriptSlot final : public RandomSource
-{
-public:
-    void Load(std::vector<float> numbers)
-    {
-        m_script = std::make_unique<ScriptedRandomSource>(std::move(numbers));
-    }
-    void Reseed(float seed) override { m_script->Reseed(seed); }
-    float Next() override { return m_script->Next(); }
-
-private:
-    std::unique_ptr<ScriptedRandomSource> m_script =
-        std::make_unique<ScriptedRandomSource>(std::vector<float>{});
-};
-
-std::vector<float> Numbers(std::size_t count, float seed)
-{
-    BuiltinRandomSource source(seed);
-    std::vector<float> numbers(count);
-    for (float &n : numbers)
-        n = source.Next();
-    return numbers;
-}
 
 constexpr float kSeed = 1234.5F;
 

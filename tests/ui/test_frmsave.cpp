@@ -1,0 +1,512 @@
+#include "currentplace.h"
+#include "directorylist.h"
+#include "drivelist.h"
+#include "frmmain.h"
+#include "frmsave.h"
+#include "scriptslot.h"
+#include "testfiles.h"
+#include "windowicon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace frostloom;
+using namespace frostloom::testfiles;
+
+namespace {
+
+// Drives that are directories of the test, so that a drive change can be made and seen.
+class ListedDrives final : public DriveSource
+{
+public:
+    explicit ListedDrives(QList<Drive> drives) : m_drives(std::move(drives)) {}
+    QList<Drive> Drives() const override { return m_drives; }
+
+private:
+    QList<Drive> m_drives;
+};
+
+// The file must be a 24-bit BMP of exactly the tile's cells.
+void VerifyTileFile(const QString &path, const TileCanvas &tile)
+{
+    const QByteArray bytes = readBytes(path);
+    QVERIFY2(bytes.startsWith("BM"), qPrintable(path));
+    QCOMPARE(static_cast<int>(static_cast<unsigned char>(bytes.at(28))), 24);
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, "BMP"));
+    QCOMPARE(image.size(), QSize(TileCanvas::kWidth, TileCanvas::kHeight));
+    for (int y = 0; y < TileCanvas::kHeight; ++y) {
+        for (int x = 0; x < TileCanvas::kWidth; ++x) {
+            const RgbColor cell = tile.pixel(x, y);
+            QCOMPARE(image.pixel(x, y), qRgb(cell.red(), cell.green(), cell.blue()));
+        }
+    }
+}
+
+int DirectoryRow(const DirectoryList &list, const QString &path)
+{
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.EntryPath(row) == path)
+            return row;
+    }
+    return -1;
+}
+
+// Opens an entry of the directory list the way a person does, by a double-click on it.
+void DoubleClickEntry(DirectoryList &list, const QString &path)
+{
+    const int row = DirectoryRow(list, path);
+    QVERIFY2(row >= 0, qPrintable(path));
+    const QPoint place = list.visualItemRect(list.item(row)).center();
+    // A double-click arrives after the click it began with.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place);
+}
+
+// The same by the keyboard: highlight the entry, then Enter.
+void EnterEntry(DirectoryList &list, const QString &path)
+{
+    const int row = DirectoryRow(list, path);
+    QVERIFY2(row >= 0, qPrintable(path));
+    list.setFocus();
+    list.setCurrentRow(row);
+    QTest::keyClick(&list, Qt::Key_Return);
+}
+
+enum class Closing { Save, Cancel, Escape, Frame };
+
+void Close(FrmSave &dialog, Closing closing)
+{
+    switch (closing) {
+    case Closing::Save: QTest::mouseClick(dialog.cmdSave(), Qt::LeftButton); break;
+    case Closing::Cancel: QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton); break;
+    case Closing::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+    case Closing::Frame: dialog.close(); break;
+    }
+}
+
+} // namespace
+
+class TestFrmSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensAsLaidOut();
+    void focusStartsOnCancelAndTabGoesRound();
+    void enterInTheNameDoesNotSave();
+    void answerGoesThroughTheClipboard_data();
+    void answerGoesThroughTheClipboard();
+    void openedSubdirectoryReceivesTheFile();
+    void nextDialogStartsWhereTheLastWasLeft();
+    void secondSaveReplacesTheFirst();
+    void driveChangeGoesBackToTheDrivesLastDirectory();
+    void failedWriteIsReportedAndChangesNothing_data();
+    void failedWriteIsReportedAndChangesNothing();
+    void vanishedDirectoryIsReportedAndStaysPut();
+
+private:
+    // Runs the Save command of the main window; while its dialog is open, does what the test
+    // asks of it, which should close the dialog.
+    void Save(const std::function<void(FrmSave &)> &inDialog);
+    void Save(Closing closing, const QString &name = FrmSave::DefaultFileName());
+    void DrawTile(float seed);
+    // The test's own directory, where the process starts each test, as the system names it.
+    QString home() const { return QFileInfo(m_dir->path()).canonicalFilePath(); }
+    QString Path(const QString &name) const { return QDir(home()).filePath(name); }
+    const TileCanvas &tile() const { return m_window->canvases().tile; }
+
+    QString m_startDirectory;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_otherDrive;
+    std::unique_ptr<CurrentPlace> m_place;
+    ScriptSlot m_source;
+    QStringList m_messages;
+    std::unique_ptr<FrmMain> m_window;
+};
+
+void TestFrmSave::init()
+{
+    m_startDirectory = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_otherDrive = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_otherDrive->isValid());
+    const QString root = home();
+    const QString other = QFileInfo(m_otherDrive->path()).canonicalFilePath();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("sub1")) && QDir(root).mkpath(QStringLiteral("Sub2")));
+    QVERIFY(QDir(other).mkpath(QStringLiteral("deep/deeper")));
+    QVERIFY(QDir::setCurrent(root));
+
+    m_place = std::make_unique<CurrentPlace>(std::make_unique<ListedDrives>(
+        QList<Drive>{{root, QStringLiteral("TEST")}, {other, QStringLiteral("OTHER")}}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
+
+    m_messages.clear();
+    MainWindowServices services;
+    services.random = &m_source;
+    services.seed = [] { return 1.0F; };
+    services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
+    services.place = m_place.get();
+    m_window = std::make_unique<FrmMain>(std::move(services));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    DrawTile(3.0F);
+}
+
+void TestFrmSave::cleanup()
+{
+    m_window.reset();
+    QVERIFY(QDir::setCurrent(m_startDirectory));
+    m_otherDrive.reset();
+    m_dir.reset();
+}
+
+void TestFrmSave::DrawTile(float seed)
+{
+    m_source.Load(Numbers(30000, seed));
+    m_window->cmdRandom_Click();
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestFrmSave::Save(const std::function<void(FrmSave &)> &inDialog)
+{
+    bool opened = false;
+    bool leftOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<FrmSave *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        opened = true;
+        inDialog(*dialog);
+        if (dialog->isVisible()) {
+            leftOpen = true;
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    m_window->cmdSave_Click();
+    QVERIFY2(opened, "the Save command showed no modal dialog");
+    QVERIFY2(!leftOpen, "the dialog was still open");
+    QVERIFY2(m_window->findChildren<FrmSave *>().isEmpty(), "the dialog was not released");
+}
+
+void TestFrmSave::Save(Closing closing, const QString &name)
+{
+    Save([&](FrmSave &dialog) {
+        dialog.txtFilName()->setText(name);
+        Close(dialog, closing);
+    });
+}
+
+void TestFrmSave::opensAsLaidOut()
+{
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Bitmap Picture"));
+        QCOMPARE(dialog.geometry(), QRect(171, 96, 474, 438));
+        QCOMPARE(dialog.windowIcon().pixmap(32).toImage(), WindowIcon().pixmap(32).toImage());
+
+        struct Control
+        {
+            const char *name;
+            QRect box; // for a label only its top-left corner counts: it fits its text
+            QString text;
+        };
+        const QList<Control> controls{
+            {"Label1", {8, 8, 0, 0}, QStringLiteral("Select the Output Directory.")},
+            {"lblDirsLabel", {8, 40, 0, 0}, QStringLiteral("The Selected Output Directory:")},
+            {"lblDirs", {8, 59, 0, 0}, QStringLiteral("Browse here:")},
+            {"lblFileName", {187, 280, 0, 0}, QStringLiteral("Output File Name (without path):")},
+            {"Label5", {8, 391, 0, 0}, QStringLiteral("Drives:")},
+            {"dirList", {8, 80, 167, 291}, {}},
+            {"txtFilName", {187, 300, 280, 19}, QStringLiteral("Ice01.bmp")},
+            {"cmdSave", {227, 345, 80, 27}, QStringLiteral("Save")},
+            {"cmdCancel", {344, 345, 80, 27}, QStringLiteral("Cancel")},
+            {"drvList", {8, 407, 167, 21}, {}},
+        };
+        for (const Control &c : controls) {
+            const auto *widget = dialog.findChild<QWidget *>(QLatin1String(c.name));
+            QVERIFY2(widget, c.name);
+            QVERIFY2(widget->isVisible() && widget->isEnabled(), c.name);
+            QVERIFY2(dialog.rect().contains(widget->geometry()), c.name);
+            if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+                QCOMPARE(label->pos(), c.box.topLeft());
+                QCOMPARE(label->text(), c.text);
+                QVERIFY2(label->font().bold(), c.name);
+                // One line of text, wide enough for all of it.
+                QCOMPARE(label->size(), label->sizeHint());
+                QVERIFY2(label->height() < 2 * label->fontMetrics().height(), c.name);
+            } else {
+                QCOMPARE(widget->geometry(), c.box);
+            }
+        }
+        QCOMPARE(dialog.txtFilName()->text(), QStringLiteral("Ice01.bmp"));
+        QCOMPARE(dialog.cmdSave()->text(), QStringLiteral("Save"));
+        QCOMPARE(dialog.cmdCancel()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dialog.dirList()->path(), QDir::currentPath());
+        QCOMPARE(dialog.drvList()->drive().label, QStringLiteral("TEST"));
+        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblAuthor")));
+        Close(dialog, Closing::Cancel);
+    });
+}
+
+void TestFrmSave::focusStartsOnCancelAndTabGoesRound()
+{
+    Save([&](FrmSave &dialog) {
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.cmdCancel());
+        QVERIFY(!dialog.cmdSave()->isDefault() && !dialog.cmdCancel()->isDefault());
+        const QList<QWidget *> order{dialog.cmdSave(), dialog.drvList(), dialog.dirList(),
+                                     dialog.txtFilName(), dialog.cmdCancel()};
+        for (QWidget *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        Close(dialog, Closing::Cancel);
+    });
+}
+
+void TestFrmSave::enterInTheNameDoesNotSave()
+{
+    Save([&](FrmSave &dialog) {
+        dialog.txtFilName()->setFocus();
+        QTest::keyClick(dialog.txtFilName(), Qt::Key_Return);
+        QTest::keyClick(dialog.cmdCancel(), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+        Close(dialog, Closing::Cancel);
+    });
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AbortSaving"));
+}
+
+void TestFrmSave::answerGoesThroughTheClipboard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Closing>("closing");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written"); // empty: no file
+
+    const QString ice = QStringLiteral("Ice01.bmp");
+    const QString cancel = QStringLiteral("AbortSaving");
+    QTest::newRow("cancel") << ice << Closing::Cancel << cancel << QString();
+    QTest::newRow("escape is cancel") << ice << Closing::Escape << cancel << QString();
+    // Never a file named after what another program left on the clipboard.
+    QTest::newRow("frame close is cancel") << ice << Closing::Frame << cancel << QString();
+    QTest::newRow("default name at once") << ice << Closing::Save << ice << ice;
+    QTest::newRow("typed cancel word") << cancel << Closing::Save << cancel << QString();
+    QTest::newRow("cancel word in other case")
+        << QStringLiteral("abortsaving") << Closing::Save << QStringLiteral("abortsaving")
+        << QStringLiteral("abortsaving");
+    QTest::newRow("cancel word after a blank")
+        << QStringLiteral(" AbortSaving") << Closing::Save << QStringLiteral(" AbortSaving")
+        << QStringLiteral(" AbortSaving");
+    QTest::newRow("no extension is added") << QStringLiteral("tile") << Closing::Save
+                                           << QStringLiteral("tile") << QStringLiteral("tile");
+    QTest::newRow("a directory part is used as typed")
+        << QStringLiteral("Sub2/../sub1/x.bmp") << Closing::Save
+        << QStringLiteral("Sub2/../sub1/x.bmp") << QStringLiteral("sub1/x.bmp");
+}
+
+void TestFrmSave::answerGoesThroughTheClipboard()
+{
+    QFETCH(QString, name);
+    QFETCH(Closing, closing);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+
+    const auto before = snapshot(home());
+    Save(closing, name);
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), answer);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(QDir::currentPath(), home());
+    auto after = snapshot(home());
+    if (!written.isEmpty()) {
+        VerifyTileFile(Path(written), tile());
+        after.erase(written.toStdString());
+    }
+    QVERIFY(after == before);
+}
+
+void TestFrmSave::openedSubdirectoryReceivesTheFile()
+{
+    const QString sub = QFileInfo(Path(QStringLiteral("sub1"))).canonicalFilePath();
+    Save([&](FrmSave &dialog) {
+        DoubleClickEntry(*dialog.dirList(), sub);
+        QCOMPARE(dialog.dirList()->path(), sub);
+        QCOMPARE(QDir::currentPath(), sub);
+        QCOMPARE(dialog.lblDirs()->text(), sub);
+        QCOMPARE(dialog.lblDirs()->size(), dialog.lblDirs()->sizeHint());
+        Close(dialog, Closing::Save);
+    });
+    VerifyTileFile(Path(QStringLiteral("sub1/Ice01.bmp")), tile());
+    QVERIFY(!QFile::exists(Path(QStringLiteral("Ice01.bmp"))));
+}
+
+void TestFrmSave::nextDialogStartsWhereTheLastWasLeft()
+{
+    const QString sub = QFileInfo(Path(QStringLiteral("Sub2"))).canonicalFilePath();
+    Save([&](FrmSave &dialog) {
+        EnterEntry(*dialog.dirList(), sub);
+        dialog.txtFilName()->setText(QStringLiteral("other.bmp"));
+        Close(dialog, Closing::Cancel);
+    });
+    // Cancel restores nothing.
+    QCOMPARE(QDir::currentPath(), sub);
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(dialog.dirList()->path(), sub);
+        QCOMPARE(dialog.lblDirs()->text(), QStringLiteral("Browse here:"));
+        QCOMPARE(dialog.txtFilName()->text(), QStringLiteral("Ice01.bmp"));
+        Close(dialog, Closing::Save);
+    });
+    VerifyTileFile(QDir(sub).filePath(QStringLiteral("Ice01.bmp")), tile());
+}
+
+void TestFrmSave::secondSaveReplacesTheFirst()
+{
+    Save(Closing::Save);
+    const QByteArray first = readBytes(Path(QStringLiteral("Ice01.bmp")));
+    DrawTile(4.0F);
+    Save(Closing::Save);
+    VerifyTileFile(Path(QStringLiteral("Ice01.bmp")), tile());
+    QVERIFY(readBytes(Path(QStringLiteral("Ice01.bmp"))) != first);
+    QCOMPARE(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Ice01.bmp")});
+}
+
+void TestFrmSave::driveChangeGoesBackToTheDrivesLastDirectory()
+{
+    const QString sub = QDir(home()).filePath(QStringLiteral("sub1"));
+    const QString other = QFileInfo(m_otherDrive->path()).canonicalFilePath();
+    const QString deep = QDir(other).filePath(QStringLiteral("deep"));
+    QVERIFY(QDir::setCurrent(sub));
+
+    const auto pick = [](FrmSave &dialog, const QString &label) {
+        for (int i = 0; i < dialog.drvList()->count(); ++i) {
+            if (dialog.drvList()->itemText(i).endsWith(QStringLiteral("[%1]").arg(label)))
+                dialog.drvList()->setCurrentIndex(i);
+        }
+        QCOMPARE(dialog.drvList()->drive().label, label);
+    };
+    const auto expectAt = [](FrmSave &dialog, const QString &path) {
+        QCOMPARE(QDir::currentPath(), path);
+        QCOMPARE(dialog.dirList()->path(), path);
+        QCOMPARE(dialog.lblDirs()->text(), path);
+    };
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(dialog.drvList()->drive().root, home());
+        pick(dialog, QStringLiteral("OTHER"));
+        expectAt(dialog, other); // its root the first time
+        DoubleClickEntry(*dialog.dirList(), deep);
+        expectAt(dialog, deep);
+        pick(dialog, QStringLiteral("TEST"));
+        expectAt(dialog, sub);
+        pick(dialog, QStringLiteral("OTHER"));
+        expectAt(dialog, deep);
+        pick(dialog, QStringLiteral("TEST"));
+        Close(dialog, Closing::Cancel);
+    });
+    // A remembered directory that is gone leaves the drive's root.
+    QVERIFY(QDir(deep).removeRecursively());
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(dialog.dirList()->path(), sub);
+        pick(dialog, QStringLiteral("OTHER"));
+        expectAt(dialog, other);
+        Close(dialog, Closing::Save);
+    });
+    VerifyTileFile(QDir(other).filePath(QStringLiteral("Ice01.bmp")), tile());
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestFrmSave::failedWriteIsReportedAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("readOnlyDirectory");
+    QTest::addColumn<int>("fileSizeLimit"); // 0: none
+
+    QTest::newRow("empty name") << QString() << QStringLiteral("empty") << false << 0;
+    QTest::newRow("missing directory")
+        << QStringLiteral("missing/Ice01.bmp") << QStringLiteral("No such file") << false << 0;
+    QTest::newRow("name of a directory")
+        << QStringLiteral("sub1") << QStringLiteral("directory") << false << 0;
+    QTest::newRow("no permission")
+        << QStringLiteral("keep.bmp") << QStringLiteral("ermission") << true << 0;
+    // Stops the write part way through, as a full disk does.
+    QTest::newRow("written part way")
+        << QStringLiteral("keep.bmp") << QStringLiteral("large") << false << 1000;
+}
+
+void TestFrmSave::failedWriteIsReportedAndChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFETCH(bool, readOnlyDirectory);
+    QFETCH(int, fileSizeLimit);
+
+    QVERIFY(writeBytes(Path(QStringLiteral("keep.bmp")), "the user's own picture"));
+    if (readOnlyDirectory) {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        QVERIFY(QFile::setPermissions(home(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto before = snapshot(home());
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fileSizeLimit > 0)
+            limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(fileSizeLimit));
+        Save(Closing::Save, name);
+    }
+    QFile::setPermissions(home(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(m_messages.size(), 1);
+    const QString message = m_messages.first();
+    const QString full = name.isEmpty() ? name : Path(name);
+    QVERIFY2(
+        message.contains(QLatin1Char('"') + QFileInfo(full).absoluteFilePath() + QLatin1Char('"'))
+            || (name.isEmpty() && message.contains(QStringLiteral("\"\""))),
+        qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY(snapshot(home()) == before);
+
+    // The program goes on, and the next save works.
+    m_messages.clear();
+    Save(Closing::Save, QStringLiteral("keep.bmp"));
+    QCOMPARE(m_messages, QStringList());
+    VerifyTileFile(Path(QStringLiteral("keep.bmp")), tile());
+}
+
+void TestFrmSave::vanishedDirectoryIsReportedAndStaysPut()
+{
+    const QString gone = QDir(home()).filePath(QStringLiteral("Sub2"));
+    Save([&](FrmSave &dialog) {
+        // Removed by someone else while the list shows it.
+        QVERIFY(QDir(gone).removeRecursively());
+        DoubleClickEntry(*dialog.dirList(), gone);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(gone), qPrintable(m_messages.first()));
+        QCOMPARE(dialog.dirList()->path(), home());
+        QCOMPARE(dialog.lblDirs()->text(), QStringLiteral("Browse here:"));
+        QCOMPARE(QDir::currentPath(), home());
+        QVERIFY(dialog.isVisible());
+        Close(dialog, Closing::Cancel);
+    });
+}
+
+QTEST_MAIN(TestFrmSave)
+#include "test_frmsave.moc"
