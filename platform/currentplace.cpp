@@ -24,9 +24,33 @@ QList<Drive> CurrentPlace::Drives() const
     return m_drives->Drives();
 }
 
-Drive CurrentPlace::DriveOf(const QString &path) const
+namespace {
+
+// A path made absolute. Where the current directory has been removed there is nothing to
+// resolve a relative path against, and the top of the file system stands in.
+QString Absolute(const QString &path)
 {
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return QDir::isAbsolutePath(absolute) ? absolute : QDir::rootPath();
+}
+
+// The path itself if it exists, else the nearest directory above it that does.
+QString NearestExisting(QString path)
+{
+    while (!QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return path;
+}
+
+} // namespace
+
+Drive CurrentPlace::DriveOf(const QString &path) const
+{
+    const QString absolute = Absolute(path);
     const Drive *holder = nullptr;
     const QList<Drive> drives = Drives();
     for (const Drive &drive : drives) {
@@ -36,8 +60,9 @@ Drive CurrentPlace::DriveOf(const QString &path) const
     }
     if (holder)
         return *holder;
-    // A path on no listed drive still lies on the file system that holds it.
-    return {QDir::fromNativeSeparators(QStorageInfo(absolute).rootPath()), QString()};
+    // A path on no listed drive still lies on the file system that holds it, or will.
+    return {QDir::fromNativeSeparators(QStorageInfo(NearestExisting(absolute)).rootPath()),
+            QString()};
 }
 
 Drive CurrentPlace::CurrentDrive() const
@@ -53,7 +78,7 @@ QString CurrentPlace::CurrentDirectory() const
 QString CurrentPlace::DriveDirectory(const Drive &drive) const
 {
     const QString current = CurrentDirectory();
-    if (CurrentDrive().root == drive.root)
+    if (!current.isEmpty() && CurrentDrive().root == drive.root)
         return current;
     const QString last = m_lastDirectory.value(drive.root);
     if (!last.isEmpty() && QFileInfo(last).isDir())

@@ -25,6 +25,7 @@ public:
     // The drive whose root is the longest that holds the path.
     Drive DriveOf(const QString &path) const;
     Drive CurrentDrive() const;
+    // Empty when the current directory has been removed from under the process.
     QString CurrentDirectory() const;
 
     // The directory that making the drive current would make current.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -89,7 +90,9 @@ QStringList ReadSubdirectories(const QString &directory)
         throw PlatformError(QStringLiteral("Cannot read the directory \"%1\": %2.")
                                 .arg(directory, QString::fromStdString(error.message())));
     }
-    QCollator collator;
+    // Without a language of its own (the C locale) the collator ignores numeric mode.
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(), collator);
@@ -106,7 +109,11 @@ DirectoryList::DirectoryList(const CurrentPlace &place, QWidget *parent)
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::Open);
 
     // The process's current directory can always be shown, even if it can no longer be read.
-    const QString current = m_place.CurrentDirectory();
+    // Removed from under the process, it has no path left to show; the top of the file system
+    // is then the place to start from.
+    QString current = m_place.CurrentDirectory();
+    if (current.isEmpty())
+        current = QDir::rootPath();
     QStringList subdirectories;
     try {
         subdirectories = ReadSubdirectories(current);

@@ -1,5 +1,6 @@
 #include "currentplace.h"
 #include "directorylist.h"
+#include "directorytesting.h"
 #include "drivelist.h"
 #include "frmmain.h"
 #include "frmsave.h"
@@ -30,17 +31,6 @@ using namespace frostloom::testfiles;
 
 namespace {
 
-// Drives that are directories of the test, so that a drive change can be made and seen.
-class ListedDrives final : public DriveSource
-{
-public:
-    explicit ListedDrives(QList<Drive> drives) : m_drives(std::move(drives)) {}
-    QList<Drive> Drives() const override { return m_drives; }
-
-private:
-    QList<Drive> m_drives;
-};
-
 // The file must be a 24-bit BMP of exactly the tile's cells.
 void VerifyTileFile(const QString &path, const TileCanvas &tile)
 {
@@ -58,34 +48,21 @@ void VerifyTileFile(const QString &path, const TileCanvas &tile)
     }
 }
 
-int DirectoryRow(const DirectoryList &list, const QString &path)
-{
-    for (int row = 0; row < list.count(); ++row) {
-        if (list.EntryPath(row) == path)
-            return row;
-    }
-    return -1;
-}
-
 // Opens an entry of the directory list the way a person does, by a double-click on it.
 void DoubleClickEntry(DirectoryList &list, const QString &path)
 {
-    const int row = DirectoryRow(list, path);
+    const int row = RowOf(list, path);
     QVERIFY2(row >= 0, qPrintable(path));
-    const QPoint place = list.visualItemRect(list.item(row)).center();
-    // A double-click arrives after the click it began with.
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place);
+    OpenByHand(list, row, QStringLiteral("double-click"));
 }
 
 // The same by the keyboard: highlight the entry, then Enter.
 void EnterEntry(DirectoryList &list, const QString &path)
 {
-    const int row = DirectoryRow(list, path);
+    const int row = RowOf(list, path);
     QVERIFY2(row >= 0, qPrintable(path));
     list.setFocus();
-    list.setCurrentRow(row);
-    QTest::keyClick(&list, Qt::Key_Return);
+    OpenByHand(list, row, QStringLiteral("Return"));
 }
 
 enum class Closing { Save, Cancel, Escape, Frame };
