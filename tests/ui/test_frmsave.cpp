@@ -101,7 +101,7 @@ private slots:
     void vanishedDirectoryIsReportedAndStaysPut();
 
 private:
-    // Runs the Save command of the main window; while its dialog is open, does what the test
+    // Clicks Save in the main window; while its dialog is open, does what the test
     // asks of it, which should close the dialog.
     void Save(const std::function<void(FrmSave &)> &inDialog);
     void Save(Closing closing, const QString &name = FrmSave::DefaultFileName());
@@ -178,7 +178,7 @@ void TestFrmSave::Save(const std::function<void(FrmSave &)> &inDialog)
             dialog->done(QDialog::Rejected);
         }
     });
-    m_window->cmdSave_Click();
+    QTest::mouseClick(m_window->cmdSave(), Qt::LeftButton);
     QVERIFY2(opened, "the Save command showed no modal dialog");
     QVERIFY2(!leftOpen, "the dialog was still open");
     QVERIFY2(m_window->findChildren<FrmSave *>().isEmpty(), "the dialog was not released");
@@ -196,6 +196,7 @@ void TestFrmSave::opensAsLaidOut()
 {
     Save([&](FrmSave &dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Save Bitmap Picture"));
+        QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialog.geometry(), QRect(171, 96, 474, 438));
         QCOMPARE(dialog.windowIcon().pixmap(32).toImage(), WindowIcon().pixmap(32).toImage());
 
