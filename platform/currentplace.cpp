@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -61,8 +60,7 @@ Drive CurrentPlace::DriveOf(const QString &path) const
     if (holder)
         return *holder;
     // A path on no listed drive still lies on the file system that holds it, or will.
-    return {QDir::fromNativeSeparators(QStorageInfo(NearestExisting(absolute)).rootPath()),
-            QString()};
+    return {MountRootOf(NearestExisting(absolute)), QString()};
 }
 
 Drive CurrentPlace::CurrentDrive() const

@@ -30,6 +30,16 @@ Drive DriveOfVolume(const QStorageInfo &volume)
     return {QDir::fromNativeSeparators(volume.rootPath()), LabelOf(volume)};
 }
 
+QString TopOf(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::fromNativeSeparators(path).left(3);
+#else
+    Q_UNUSED(path);
+    return QStringLiteral("/");
+#endif
+}
+
 } // namespace
 
 QString Drive::value() const
@@ -50,6 +60,12 @@ bool DriveHolds(const QString &root, const QString &path)
         return false;
     return path.size() == root.size() || root.endsWith(QLatin1Char('/'))
            || path.at(root.size()) == QLatin1Char('/');
+}
+
+QString MountRootOf(const QString &path)
+{
+    const QString root = QDir::fromNativeSeparators(QStorageInfo(path).rootPath());
+    return root.isEmpty() ? TopOf(path) : root;
 }
 
 bool MayEnter(const QString &directory)
@@ -79,9 +95,13 @@ QList<Drive> MountedDrives::Drives() const
             continue;
         drives.append(drive);
     }
-    const Drive current = DriveOfVolume(QStorageInfo(QDir::currentPath()));
-    if (!drives.contains(current))
-        drives.append(current);
+    const QString current = QDir::currentPath();
+    const QStorageInfo holder(current);
+    const QString holderRoot = MountRootOf(current);
+    const bool listed = std::any_of(drives.begin(), drives.end(),
+                                    [&](const Drive &drive) { return drive.root == holderRoot; });
+    if (!listed)
+        drives.append({holderRoot, holder.isValid() ? LabelOf(holder) : QString()});
     std::sort(drives.begin(), drives.end(), [](const Drive &a, const Drive &b) {
         return QString::compare(a.root, b.root, kNameCase) < 0;
     });

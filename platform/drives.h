@@ -23,6 +23,10 @@ struct Drive
 // names.
 bool DriveHolds(const QString &root, const QString &path);
 
+// The root of the mounted file system that holds an existing path. Where no mount is in sight
+// (inside a chroot), the top of the path stands in: "/", or its drive letter's root.
+QString MountRootOf(const QString &path);
+
 // Whether the process may make the directory its current one (search permission); reading it
 // is checked separately by listing it.
 bool MayEnter(const QString &directory);
