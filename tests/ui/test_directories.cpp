@@ -57,6 +57,14 @@ QStringList PathsFromTheTop(const QString &path)
     return paths;
 }
 
+// On screen, so that clicks and keys reach it as they reach a person's list.
+bool Show(DirectoryList &list)
+{
+    list.resize(200, 300);
+    list.show();
+    return QTest::qWaitForWindowExposed(&list);
+}
+
 // Two drives side by side, a and b, and a third mounted inside a:
 //   a/sub/{alpha,beta,Gamma,file.txt}   a/nested/deep   a/nestedfoo   b/x
 // Paths are canonical so that they compare equal to what the file system reports.
@@ -77,6 +85,9 @@ struct Land
     }
 
     QString operator()(const QString &relative) const { return base + QLatin1Char('/') + relative; }
+
+    // A path of a table row, where "%" stands for the land's base.
+    QString Spelled(QString path) const { return path.replace(QLatin1Char('%'), base); }
 
     std::unique_ptr<DriveSource> Source(bool reversed = false) const
     {
@@ -153,6 +164,8 @@ void TestDirectories::init()
     m_startDirectory = QDir::currentPath();
     m_land = std::make_unique<Land>();
     QVERIFY(m_land->top.isValid());
+    // Every test starts with the process in a/sub; those that need another place go there.
+    QVERIFY(QDir::setCurrent((*m_land)("a/sub")));
 }
 
 void TestDirectories::cleanup()
@@ -273,7 +286,7 @@ void TestDirectories::driveOfPicksTheLongestRootThatHolds()
     QFETCH(QString, path);
     QFETCH(QString, drive);
     const Land &land = *m_land;
-    path.replace(QLatin1Char('%'), land.base);
+    path = land.Spelled(path);
     QVERIFY(QDir::setCurrent(land.a.root));
 
     // Either listing order: the answer must not depend on which holder comes first.
@@ -307,7 +320,6 @@ void TestDirectories::eachDriveRemembersItsDirectory()
 {
     const Land &land = *m_land;
     // Reached without the place: it must still be remembered when it is left.
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     CurrentPlace place(land.Source());
     QCOMPARE(place.CurrentDrive(), land.a);
     QCOMPARE(place.DriveDirectory(land.a), land("a/sub"));
@@ -343,7 +355,6 @@ void TestDirectories::eachDriveRemembersItsDirectory()
 void TestDirectories::aNestedDriveKeepsItsOwnDirectory()
 {
     const Land &land = *m_land;
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     CurrentPlace place(land.Source());
 
     place.MakeDirectoryCurrent(land("a/nested/deep"));
@@ -371,8 +382,7 @@ void TestDirectories::enteringAMissingDirectoryChangesNothing()
 {
     QFETCH(QString, target);
     const Land &land = *m_land;
-    target.replace(QLatin1Char('%'), land.base);
-    QVERIFY(QDir::setCurrent(land("a/sub")));
+    target = land.Spelled(target);
     CurrentPlace place(land.Source());
     place.MakeDriveCurrent(land.b);
     place.MakeDirectoryCurrent(land("b/x"));
@@ -390,7 +400,6 @@ void TestDirectories::aDriveWhoseRootIsGoneCannotBeMadeCurrent()
 {
     const Land &land = *m_land;
     const Drive gone{land("gone"), QStringLiteral("G")};
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     CurrentPlace place(std::make_unique<ListedDrives>(QList<Drive>{land.a, gone}));
 
     const std::optional<QString> message = PlatformMessage([&] { place.MakeDriveCurrent(gone); });
@@ -488,7 +497,7 @@ void TestDirectories::readingAMissingDirectoryThrows_data()
 void TestDirectories::readingAMissingDirectoryThrows()
 {
     QFETCH(QString, directory);
-    directory.replace(QLatin1Char('%'), m_land->base);
+    directory = m_land->Spelled(directory);
     const std::optional<QString> message = PlatformMessage([&] { ReadSubdirectories(directory); });
     QVERIFY(message);
     QVERIFY2(message->contains(directory), qPrintable(*message));
@@ -508,7 +517,7 @@ void TestDirectories::listStartsAtTheCurrentDirectory()
 {
     QFETCH(QString, start);
     QFETCH(QStringList, subdirectories);
-    start.replace(QLatin1Char('%'), m_land->base);
+    start = m_land->Spelled(start);
     QVERIFY(QDir::setCurrent(start));
     const CurrentPlace place(m_land->Source());
     DirectoryList list(place);
@@ -550,12 +559,9 @@ void TestDirectories::listStartsEvenWhenTheCurrentDirectoryIsGone()
 
 void TestDirectories::highlightingAnEntryChangesNothing()
 {
-    QVERIFY(QDir::setCurrent((*m_land)("a/sub")));
     const CurrentPlace place(m_land->Source());
     DirectoryList list(place);
-    list.resize(200, 300);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(Show(list));
     QSignalSpy changes(&list, &DirectoryList::pathChanged);
     QSignalSpy failures(&list, &DirectoryList::openFailed);
 
@@ -592,13 +598,10 @@ void TestDirectories::openingAnEntry()
     QFETCH(QString, target);
     QFETCH(bool, changes);
     const Land &land = *m_land;
-    target.replace(QLatin1Char('%'), land.base);
-    QVERIFY(QDir::setCurrent(land("a/sub")));
+    target = land.Spelled(target);
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
-    list.resize(200, 300);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(Show(list));
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
     QSignalSpy failures(&list, &DirectoryList::openFailed);
     // Whoever hears of the change reads the new path from the list at once.
@@ -633,12 +636,9 @@ void TestDirectories::openingAnEntryRemovedMeanwhileFails()
 {
     QFETCH(QString, gesture);
     const Land &land = *m_land;
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
-    list.resize(200, 300);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(Show(list));
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
     QSignalSpy failures(&list, &DirectoryList::openFailed);
 
@@ -658,7 +658,6 @@ void TestDirectories::openingAnEntryRemovedMeanwhileFails()
 void TestDirectories::setPathNotifies()
 {
     const Land &land = *m_land;
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
@@ -685,8 +684,7 @@ void TestDirectories::setPathToTheSameDirectoryIsQuiet()
 {
     QFETCH(QString, spelling);
     const Land &land = *m_land;
-    spelling.replace(QLatin1Char('%'), land.base);
-    QVERIFY(QDir::setCurrent(land("a/sub")));
+    spelling = land.Spelled(spelling);
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
@@ -708,8 +706,7 @@ void TestDirectories::setPathToAMissingDirectoryThrows()
 {
     QFETCH(QString, target);
     const Land &land = *m_land;
-    target.replace(QLatin1Char('%'), land.base);
-    QVERIFY(QDir::setCurrent(land("a/sub")));
+    target = land.Spelled(target);
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
     const int entries = list.count();
@@ -726,7 +723,6 @@ void TestDirectories::setPathToAMissingDirectoryThrows()
 void TestDirectories::setPathToDriveGoesWhereThePlaceRemembers()
 {
     const Land &land = *m_land;
-    QVERIFY(QDir::setCurrent(land("a/sub")));
     CurrentPlace place(land.Source());
     place.MakeDriveCurrent(land.b);
     place.MakeDirectoryCurrent(land("b/x"));
