@@ -9,14 +9,20 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build and the tests need. The windows are laid out for a face whose
 # widths Liberation Sans matches; without it the captions would not fit their boxes.
 PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
+# The end-to-end test runs the real program on its own X server, drives it and reads it back.
+PACKAGES += xvfb xdotool xclip imagemagick
+# The installed metadata is checked as the software centres read it.
+PACKAGES += appstream
+# The fuzzers need clang's libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test build deps configure bench clean
+.PHONY: run test build deps configure bench clean package test-sanitize fuzz
 
 deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -26,7 +32,7 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DFROSTLOOM_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DFROSTLOOM_WERROR=$(WERROR) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -40,5 +46,16 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/frostloom-bench --benchmark_min_time=1
 
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+test-sanitize:
+	@$(MAKE) --no-print-directory test BUILD_DIR=build-sanitize BUILD_TYPE=RelWithDebInfo \
+	  CMAKE_ARGS="-DFROSTLOOM_SANITIZE=ON -DFROSTLOOM_BENCHMARKS=OFF"
+
+fuzz:
+	@$(MAKE) --no-print-directory build BUILD_DIR=build-fuzz EXTRA_PACKAGES="$(FUZZ_PACKAGES)" \
+	  CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DFROSTLOOM_FUZZ=ON -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF"
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
