@@ -1,8 +1,13 @@
 #include "genoptions.h"
 
+#include "batch.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace frostloom {
@@ -16,32 +21,15 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
-std::string_view entryOption(Entry entry)
-{
-    switch (entry) {
-    case Entry::Red: return "--red";
-    case Entry::Green: return "--green";
-    case Entry::Blue: return "--blue";
-    case Entry::Percent: return "--percent";
-    }
-    return "";
-}
-
 std::string &entryText(ColumnTexts &texts, Entry entry)
 {
-    switch (entry) {
-    case Entry::Red: return texts.red;
-    case Entry::Green: return texts.green;
-    case Entry::Blue: return texts.blue;
-    case Entry::Percent: break;
-    }
-    return texts.percent;
+    return const_cast<std::string &>(EntryText(texts, entry));
 }
 
 std::optional<Entry> entryFor(std::string_view option)
 {
     for (Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
-        if (option == entryOption(entry))
+        if (option == EntryOption(entry))
             return entry;
     }
     return std::nullopt;
@@ -71,7 +59,81 @@ std::optional<double> parseDecimal(std::string_view token)
     return value;
 }
 
+// Every name the run will write, checked before the first tile so that no tile overwrites
+// another's file, and a usage error leaves nothing half made.
+void checkNames(const GenOptions &options)
+{
+    const int count = options.count.value_or(1);
+    const auto namesOf = [&](std::string_view option, const std::optional<std::string> &file) {
+        std::vector<std::string> names;
+        if (!file)
+            return names;
+        // Without --count a name is taken as it stands, % and all.
+        if (!options.count) {
+            names.push_back(*file);
+            return names;
+        }
+        const NamePattern pattern(option, *file);
+        if (count > 1 && !pattern.hasPlaceholder()) {
+            throw UsageError(std::string(option) + " " + quoted(*file)
+                             + " needs a placeholder such as %d for the index when --count is "
+                               "above 1");
+        }
+        for (int i = 1; i <= count; ++i)
+            names.push_back(pattern.name(i));
+        return names;
+    };
+    const std::vector<std::string> tiles = namesOf("--tile", options.tileFile);
+    const std::vector<std::string> previews = namesOf("--preview", options.previewFile);
+
+    const std::unordered_set<std::string_view> tileNames(tiles.begin(), tiles.end());
+    for (const std::string &name : previews) {
+        if (tileNames.contains(name))
+            throw UsageError("--tile and --preview both name " + quoted(name));
+    }
+    if (const auto &sheet = options.sheetFile) {
+        if (tileNames.contains(*sheet))
+            throw UsageError("--sheet and --tile both name " + quoted(*sheet));
+        if (std::find(previews.begin(), previews.end(), *sheet) != previews.end())
+            throw UsageError("--sheet and --preview both name " + quoted(*sheet));
+    }
+}
+
 } // namespace
+
+std::string_view EntryOption(Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return "--red";
+    case Entry::Green: return "--green";
+    case Entry::Blue: return "--blue";
+    case Entry::Percent: return "--percent";
+    }
+    return "";
+}
+
+const std::string &EntryText(const ColumnTexts &texts, Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return texts.red;
+    case Entry::Green: return texts.green;
+    case Entry::Blue: return texts.blue;
+    case Entry::Percent: break;
+    }
+    return texts.percent;
+}
+
+std::optional<float> ParseSeed(std::string_view text)
+{
+    const auto seed = parseDecimal(text);
+    // Up to halfway to the next power of two a number still rounds to the largest float;
+    // from there on it would be infinite.
+    constexpr double kInfinityFrom = 0x1.ffffffp127;
+    if (!seed || std::fabs(*seed) >= kInfinityFrom)
+        return std::nullopt;
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(*seed, -kLargest, kLargest));
+}
 
 std::size_t EntryLength(std::string_view utf8)
 {
@@ -134,16 +196,27 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             entryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
         } else if (name == "--seed") {
             const std::string_view text = value();
-            const auto seed = parseDecimal(text);
-            if (!seed || std::fabs(*seed) > 3.4e38) // beyond the largest float
+            options.seed = ParseSeed(text);
+            if (!options.seed)
                 throw UsageError("--seed wants a number, not " + quoted(text));
-            options.seed = static_cast<float>(*seed);
         } else if (name == "--uniforms") {
             options.uniformsFile = std::string(value());
         } else if (name == "--tile") {
             options.tileFile = std::string(value());
         } else if (name == "--preview") {
             options.previewFile = std::string(value());
+        } else if (name == "--count") {
+            const std::string_view text = value();
+            int count = 0;
+            const char *last = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), last, count);
+            if (result.ec != std::errc() || result.ptr != last || count < 1 || count > kMaxCount) {
+                throw UsageError("--count wants a whole number from 1 to "
+                                 + std::to_string(kMaxCount) + ", not " + quoted(text));
+            }
+            options.count = count;
+        } else if (name == "--sheet") {
+            options.sheetFile = std::string(value());
         } else if (name == "--stats") {
             flag();
             options.stats = true;
@@ -160,8 +233,17 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
 
     if (options.seed && options.uniformsFile)
         throw UsageError("--seed and --uniforms exclude each other");
+    if (options.count && options.uniformsFile) {
+        // The list starts again for every tile, so all of them would come out the same.
+        throw UsageError("--count and --uniforms exclude each other");
+    }
     if (options.tileFile && options.previewFile && *options.tileFile == *options.previewFile)
         throw UsageError("--tile and --preview name the same file");
+    if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
+        throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
+                         + " previews, not " + std::to_string(*options.count));
+    }
+    checkNames(options);
     return options;
 }
 
@@ -217,11 +299,19 @@ Output:
   --preview FILE      write the 256 x 256 preview as a 24-bit BMP file
   --stats             print "uniforms=U strokes=S covered=C"
 
+Variants:
+  --count N           make N tiles (1 to 100000) from the consecutive seeds S, S+1, ...; %d in
+                      the --tile and --preview names (or %03d and the like, %% for a percent
+                      sign) stands for the index, counted from 1, and is needed when N is above
+                      1; for every tile a command line that makes it again is printed
+  --sheet FILE        write every preview side by side, left to right, as one 24-bit BMP file
+                      (at most 1024 previews)
+
   --help              show this help and exit
   --version           show the version and exit
 
 Exit status: 0 on success, 1 when reading the columns, generating or writing fails (no file is
-written then), 2 on a usage error.
+written then; with --count, the tiles made before stay), 2 on a usage error.
 )";
 }
 

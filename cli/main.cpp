@@ -1,3 +1,4 @@
+#include "batch.h"
 #include "bmpwriter.h"
 #include "canvasimage.h"
 #include "errors.h"
@@ -7,9 +8,11 @@
 #include <QFile>
 #include <QString>
 
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,17 @@ std::string readAll(const std::string &fileName)
     if (file.error() != QFileDevice::NoError)
         throw UsageError("cannot read \"" + fileName + "\": " + file.errorString().toStdString());
     return bytes.toStdString();
+}
+
+// Pixels are copied row by row: a sheet of many previews is large, and a painter would convert
+// through a second buffer.
+void CopyInto(QImage &sheet, const QImage &preview, int left)
+{
+    const QImage rows = preview.convertToFormat(QImage::Format_RGB888);
+    const auto rowBytes = static_cast<std::size_t>(rows.width()) * 3;
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(sheet.scanLine(y) + static_cast<std::ptrdiff_t>(left) * 3,
+                    rows.constScanLine(y), rowBytes);
 }
 
 } // namespace
@@ -67,41 +81,97 @@ int main(int argc, char *argv[])
         return usageError(error.what());
     }
 
-    IceGenerator::SeedSupplier seed = TimeOfDaySeconds;
-    if (options.seed)
-        seed = [s = *options.seed] { return s; };
-    IceGenerator generator(*source, seed);
-
-    auto canvases = std::make_unique<IceCanvases>();
-    GenerationStats stats;
+    const int count = options.count.value_or(1);
+    std::vector<float> seeds;
+    std::optional<NamePattern> tilePattern;
+    std::optional<NamePattern> previewPattern;
     try {
-        // The same steps as Random Ice: every column read in full, then the reset, then the tile.
-        ColumnSettings settings;
+        if (!options.uniformsFile)
+            seeds = ConsecutiveSeeds(options.seed.value_or(TimeOfDaySeconds()), count);
+        // Without --count a name is taken as it stands, % and all.
+        if (options.count && options.tileFile)
+            tilePattern.emplace("--tile", *options.tileFile);
+        if (options.count && options.previewFile)
+            previewPattern.emplace("--preview", *options.previewFile);
+    } catch (const UsageError &error) {
+        return usageError(error.what());
+    }
+
+    // The same steps as Random Ice: every column read in full, then the reset, then the tile.
+    // The columns are the same for every tile, so they are read once.
+    ColumnSettings settings;
+    try {
         for (int k = 0; k < kColumnCount; ++k) {
             const ColorColumn column{k, options.columns[static_cast<std::size_t>(k)]};
             settings[static_cast<std::size_t>(k)].colour = ReadColumnColor(column);
             settings[static_cast<std::size_t>(k)].percent = ReadColumnPercent(column);
         }
-        ResetCanvases(*canvases, settings[kIceColumn].colour);
-        stats = generator.Generate(settings, *canvases);
     } catch (const Error &error) {
         std::cerr << "frostloom-gen: " << error.what() << '\n';
         return kExitFailure;
     }
 
-    QList<BmpFile> files;
-    if (options.tileFile)
-        files.append({CanvasImage(canvases->tile), QString::fromLocal8Bit(*options.tileFile)});
-    if (options.previewFile)
-        files.append(
-            {CanvasImage(canvases->preview), QString::fromLocal8Bit(*options.previewFile)});
-    if (QString message; !WriteBmpFiles(files, &message)) {
-        std::cerr << "frostloom-gen: " << message.toStdString() << '\n';
-        return kExitFailure;
+    float seed = 0.0F;
+    IceGenerator generator(*source, [&seed] { return seed; });
+    auto canvases = std::make_unique<IceCanvases>();
+    QImage sheet;
+    if (options.sheetFile) {
+        sheet =
+            QImage(count * PreviewCanvas::kWidth, PreviewCanvas::kHeight, QImage::Format_RGB888);
+        if (sheet.isNull()) {
+            std::cerr << "frostloom-gen: not enough memory for a sheet of " << count
+                      << " previews\n";
+            return kExitFailure;
+        }
     }
-    if (options.stats) {
-        std::cout << "uniforms=" << stats.uniforms << " strokes=" << stats.strokes
-                  << " covered=" << stats.covered << '\n';
+
+    for (int i = 0; i < count; ++i) {
+        if (!seeds.empty())
+            seed = seeds[static_cast<std::size_t>(i)];
+        GenerationStats stats;
+        try {
+            ResetCanvases(*canvases, settings[kIceColumn].colour);
+            stats = generator.Generate(settings, *canvases);
+        } catch (const Error &error) {
+            std::cerr << "frostloom-gen: " << error.what() << '\n';
+            return kExitFailure;
+        }
+
+        const int index = i + 1;
+        const auto nameOf = [index](const std::optional<NamePattern> &pattern,
+                                    const std::optional<std::string> &file) {
+            return pattern ? std::optional(pattern->name(index)) : file;
+        };
+        const std::optional<std::string> tileFile = nameOf(tilePattern, options.tileFile);
+        const std::optional<std::string> previewFile = nameOf(previewPattern, options.previewFile);
+        QList<BmpFile> files;
+        if (tileFile)
+            files.append({CanvasImage(canvases->tile), QString::fromLocal8Bit(*tileFile)});
+        if (previewFile)
+            files.append({CanvasImage(canvases->preview), QString::fromLocal8Bit(*previewFile)});
+        if (QString message; !WriteBmpFiles(files, &message)) {
+            std::cerr << "frostloom-gen: " << message.toStdString() << '\n';
+            return kExitFailure;
+        }
+        if (!sheet.isNull())
+            CopyInto(sheet, CanvasImage(canvases->preview), i * PreviewCanvas::kWidth);
+
+        // Each line goes out as its tile is done, so a script reading along can start on it.
+        if (options.count && !seeds.empty())
+            std::cout << RemakeCommand(options, seed, tileFile, previewFile) << '\n';
+        if (options.stats) {
+            std::cout << "uniforms=" << stats.uniforms << " strokes=" << stats.strokes
+                      << " covered=" << stats.covered << '\n';
+        }
+        std::cout.flush();
+    }
+
+    if (options.sheetFile) {
+        if (QString message;
+            !WriteBmpFile(sheet, QString::fromLocal8Bit(*options.sheetFile), &message)) {
+            std::cerr << "frostloom-gen: " << message.toStdString() << '\n';
+            return kExitFailure;
+        }
     }
     return 0;
 }

@@ -113,7 +113,41 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"HelpWithValue", {"--help=yes"}, "--help takes no value"},
         UsageErrorCase{"TileAndPreviewSameFile",
                        {"--tile", "a.bmp", "--preview", "a.bmp"},
-                       "--tile and --preview name the same file"}),
+                       "--tile and --preview name the same file"},
+        UsageErrorCase{"CountZero", {"--count", "0"}, "--count wants a whole number from 1 to"},
+        UsageErrorCase{"CountNegative", {"--count", "-3"}, "not \"-3\""},
+        UsageErrorCase{"CountFraction", {"--count", "2.5"}, "not \"2.5\""},
+        UsageErrorCase{"CountAboveLimit", {"--count", "100001"}, "not \"100001\""},
+        UsageErrorCase{"CountBeyondInt", {"--count", "99999999999"}, "not \"99999999999\""},
+        // Each tile would restart the list and come out the same.
+        UsageErrorCase{"CountWithUniforms",
+                       {"--count", "2", "--uniforms", "-"},
+                       "--count and --uniforms exclude each other"},
+        UsageErrorCase{"CountWithoutPlaceholder",
+                       {"--count", "2", "--tile", "Ice.bmp"},
+                       "--tile \"Ice.bmp\" needs a placeholder such as %d"},
+        UsageErrorCase{"CountWithPlaceholderOnlyInTile",
+                       {"--count", "2", "--tile", "t%d.bmp", "--preview", "p.bmp"},
+                       "--preview \"p.bmp\" needs a placeholder"},
+        UsageErrorCase{"PercentWithoutConversion",
+                       {"--count", "1", "--tile", "100%.bmp"},
+                       "a % must begin a placeholder such as %d or %03d, or be doubled as %%"},
+        UsageErrorCase{"OtherConversion", {"--count", "2", "--preview", "p%s.bmp"}, "p%s.bmp"},
+        UsageErrorCase{
+            "PlaceholderTooWide", {"--count", "2", "--tile", "t%099d.bmp"}, "wider than 20"},
+        // Both give "x10.bmp" for the tenth tile.
+        UsageErrorCase{"PatternsMeetAtOneIndex",
+                       {"--count", "10", "--tile", "x%d.bmp", "--preview", "x%02d.bmp"},
+                       "--tile and --preview both name \"x10.bmp\""},
+        UsageErrorCase{"SheetIsATile",
+                       {"--count", "3", "--tile", "t%d.bmp", "--sheet", "t3.bmp"},
+                       "--sheet and --tile both name \"t3.bmp\""},
+        UsageErrorCase{"SheetIsAPreview",
+                       {"--preview", "p.bmp", "--sheet", "p.bmp"},
+                       "--sheet and --preview both name \"p.bmp\""},
+        UsageErrorCase{"SheetTooWide",
+                       {"--count", "1025", "--sheet", "s.bmp"},
+                       "--sheet holds at most 1024 previews"}),
     [](const testing::TestParamInfo<UsageErrorCase> &info) { return info.param.name; });
 
 struct AcceptedCase
@@ -153,6 +187,8 @@ TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
     EXPECT_EQ(actual.uniformsFile, expected.uniformsFile);
     EXPECT_EQ(actual.tileFile, expected.tileFile);
     EXPECT_EQ(actual.previewFile, expected.previewFile);
+    EXPECT_EQ(actual.count, expected.count);
+    EXPECT_EQ(actual.sheetFile, expected.sheetFile);
     EXPECT_EQ(actual.stats, expected.stats);
     EXPECT_EQ(actual.help, expected.help);
     EXPECT_EQ(actual.version, expected.version);
@@ -207,7 +243,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A value is taken whole even when it looks like an option.
         AcceptedCase{"FileNamedLikeAnOption",
                      {"--tile", "--stats"},
-                     [](GenOptions &o) { o.tileFile = "--stats"; }}),
+                     [](GenOptions &o) { o.tileFile = "--stats"; }},
+        // Without --count a name is not a pattern: a percent sign is only a character.
+        AcceptedCase{"PercentInAPlainName",
+                     {"--tile", "100%.bmp"},
+                     [](GenOptions &o) { o.tileFile = "100%.bmp"; }},
+        AcceptedCase{"OneTileNeedsNoPlaceholder",
+                     {"--count", "1", "--tile", "Ice.bmp", "--sheet=s.bmp"},
+                     [](GenOptions &o) {
+                         o.count = 1;
+                         o.tileFile = "Ice.bmp";
+                         o.sheetFile = "s.bmp";
+                     }},
+        AcceptedCase{"CountWithSeedAndPatterns",
+                     {"--seed", "5", "--count=1024", "--tile", "t%d.bmp", "--preview", "p%04d.bmp",
+                      "--sheet", "t%d.bmp"},
+                     [](GenOptions &o) {
+                         o.seed = 5.0F;
+                         o.count = 1024;
+                         o.tileFile = "t%d.bmp";
+                         o.previewFile = "p%04d.bmp";
+                         o.sheetFile = "t%d.bmp"; // taken as it stands, so no tile's name
+                     }}),
     [](const testing::TestParamInfo<AcceptedCase> &info) { return info.param.name; });
 
 TEST(EntryLength, CountsUtf16Units)
@@ -251,7 +308,8 @@ TEST(ParseUniforms, RejectsWhatIsNotAUsableNumber)
         const auto message = uniformsErrorOf(text, "in.txt");
         ASSERT_TRUE(message.has_value()) << "accepted";
         EXPECT_EQ(message->rfind("in.txt:1: ", 0), 0U) << *message;
-        EXPECT_NE(message->find("\"" + std::string(token) + "\""), std::string::npos) << *message;
+        const std::string quoted = std::string("\"").append(token).append("\"");
+        EXPECT_NE(message->find(quoted), std::string::npos) << *message;
         EXPECT_EQ(message->find('\n'), std::string::npos) << *message;
     }
 }

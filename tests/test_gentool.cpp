@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -132,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GenToolExit,
     testing::Values(
         ExitCase{"Success", kOutputs + QStringList{"--seed", "1"}, {}, 0, ""},
+        ExitCase{"CountWithoutPlaceholder",
+                 kOutputs + QStringList{"--count", "2"},
+                 {},
+                 2,
+                 "needs a placeholder such as %d"},
         ExitCase{"PercentDoesNotFit",
                  kOutputs + QStringList{"--seed", "1", "--percent", "4=40000"},
                  {},
@@ -306,6 +313,144 @@ TEST(GenTool, HelpAndVersionExitAtOnce)
                     .hasMatch())
         << version.out;
     EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << "wrote a file nobody asked for";
+}
+
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Runs one printed command line as a user pasting it would: through the shell, with the tool
+// found on the PATH.
+ToolRun runPrintedLine(const QString &dir, const std::string &line)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString toolDir = QFileInfo(QStringLiteral(FROSTLOOM_GEN_PATH)).absolutePath();
+    environment.insert(QStringLiteral("PATH"),
+                       toolDir + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromStdString(line)});
+    ToolRun run;
+    if (!shell.waitForFinished(120'000)) {
+        shell.kill();
+        shell.waitForFinished();
+        ADD_FAILURE() << "the printed line did not finish: " << line;
+        return run;
+    }
+    run.exitCode = shell.exitCode();
+    run.err = shell.readAllStandardError().toStdString();
+    return run;
+}
+
+// Column texts a shell would mangle unquoted, and file names with a blank in them.
+const QStringList kBatchArgs{"--count",   "3",         "--seed",  "41",       "--red",
+                             "0=a'b",     "--percent", "4= 30",   "--tile",   "my tile %02d.bmp",
+                             "--preview", "p%d.bmp",   "--sheet", "sheet.bmp"};
+
+TEST(GenToolBatch, MakesEveryVariantAndALineThatRemakesEach)
+{
+    QTemporaryDir dir;
+    QTemporaryDir again;
+    ASSERT_TRUE(dir.isValid() && again.isValid());
+    const ToolRun run = runGen(dir.path(), kBatchArgs);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{"my tile 01.bmp", "my tile 02.bmp", "my tile 03.bmp", "p1.bmp", "p2.bmp",
+                           "p3.bmp", "sheet.bmp"}));
+
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3U) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" --seed " + std::to_string(41 + i) + " "), std::string::npos);
+        EXPECT_EQ(line.find("--count"), std::string::npos);
+        EXPECT_EQ(line.find("--sheet"), std::string::npos);
+
+        const ToolRun remade = runPrintedLine(again.path(), line);
+        ASSERT_EQ(remade.exitCode, 0) << remade.err;
+        const QString tile = QStringLiteral("my tile %1.bmp").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString preview = QStringLiteral("p%1.bmp").arg(i + 1);
+        EXPECT_TRUE(readBytes(again.filePath(tile)) == readBytes(dir.filePath(tile)));
+        EXPECT_TRUE(readBytes(again.filePath(preview)) == readBytes(dir.filePath(preview)));
+    }
+    const auto tile = [&](const char *name) { return readBytes(dir.filePath(name)); };
+    EXPECT_FALSE(tile("my tile 01.bmp") == tile("my tile 02.bmp"));
+    EXPECT_FALSE(tile("my tile 02.bmp") == tile("my tile 03.bmp"));
+}
+
+TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), kBatchArgs);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const QByteArray sheetBytes = readBytes(dir.filePath(QStringLiteral("sheet.bmp")));
+    ASSERT_GE(sheetBytes.size(), 30);
+    EXPECT_EQ(sheetBytes.at(28), 24) << "not 24 bits per pixel";
+    const QImage sheet(dir.filePath(QStringLiteral("sheet.bmp")));
+    ASSERT_EQ(sheet.size(), QSize(3 * 256, 256));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QImage preview(dir.filePath(QStringLiteral("p%1.bmp").arg(i + 1)));
+        ASSERT_EQ(preview.size(), QSize(256, 256));
+        int mismatches = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x)
+                mismatches += pixelAt(sheet, i * 256 + x, y) != pixelAt(preview, x, y);
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// A failed write stops the run there: the tiles before stay, with their lines printed, and
+// neither a later tile nor the sheet is written.
+TEST(GenToolBatch, StopsAtTheFirstFailedWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("t2.bmp")));
+    const ToolRun run = runGen(
+        dir.path(), {"--count", "3", "--seed", "1", "--tile", "t%d.bmp", "--sheet", "s.bmp"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("t2.bmp\": it is a directory"), std::string::npos) << run.err;
+    EXPECT_EQ(entries(dir.path()), (QStringList{"t1.bmp", "t2.bmp"}));
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1U) << run.out;
+    EXPECT_EQ(lines[0], "frostloom-gen --seed 1 --tile t1.bmp");
+}
+
+TEST(GenToolBatch, StatsFollowEachLineAndTimeOfDaySeedsAreConsecutive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), {"--count", "2", "--stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QRegularExpression pattern(
+        QStringLiteral(R"(^frostloom-gen --seed (\S+)\nuniforms=\d+ strokes=\d+ covered=410\n)"
+                       R"(frostloom-gen --seed (\S+)\nuniforms=\d+ strokes=\d+ covered=410\n$)"));
+    const auto match = pattern.match(QString::fromStdString(run.out));
+    ASSERT_TRUE(match.hasMatch()) << run.out;
+    const float first = match.captured(1).toFloat();
+    EXPECT_GE(first, 0.0F);
+    EXPECT_LT(first, 86400.0F);
+    EXPECT_EQ(match.captured(2).toFloat(), static_cast<float>(static_cast<double>(first) + 1));
     EXPECT_TRUE(entries(dir.path()).isEmpty()) << "wrote a file nobody asked for";
 }
 

@@ -1,0 +1,177 @@
+#include "batch.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace frostloom {
+
+namespace {
+
+constexpr int kMaxPlaceholderWidth = 20;
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+NamePattern::NamePattern(std::string_view option, std::string_view pattern)
+{
+    const auto fault = [&](std::string_view what) {
+        return UsageError(std::string(option) + " " + quoted(pattern) + ": " + std::string(what));
+    };
+    std::string literal;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            literal += pattern[i];
+            continue;
+        }
+        ++i;
+        if (i < pattern.size() && pattern[i] == '%') {
+            literal += '%';
+            continue;
+        }
+        Placeholder placeholder;
+        if (i < pattern.size() && pattern[i] == '0') {
+            placeholder.zeroPadded = true;
+            ++i;
+        }
+        while (i < pattern.size() && isDigit(pattern[i])) {
+            placeholder.width = placeholder.width * 10 + (pattern[i] - '0');
+            if (placeholder.width > kMaxPlaceholderWidth)
+                throw fault("a placeholder is wider than " + std::to_string(kMaxPlaceholderWidth));
+            ++i;
+        }
+        if (i >= pattern.size() || pattern[i] != 'd')
+            throw fault("a % must begin a placeholder such as %d or %03d, or be doubled as %%");
+        if (!literal.empty())
+            m_parts.emplace_back(std::move(literal));
+        literal.clear();
+        m_parts.emplace_back(placeholder);
+    }
+    if (!literal.empty())
+        m_parts.emplace_back(std::move(literal));
+}
+
+bool NamePattern::hasPlaceholder() const
+{
+    for (const auto &part : m_parts) {
+        if (std::holds_alternative<Placeholder>(part))
+            return true;
+    }
+    return false;
+}
+
+std::string NamePattern::name(int index) const
+{
+    std::string result;
+    const std::string digits = std::to_string(index);
+    for (const auto &part : m_parts) {
+        if (const auto *text = std::get_if<std::string>(&part)) {
+            result += *text;
+            continue;
+        }
+        const auto &placeholder = std::get<Placeholder>(part);
+        const auto width = static_cast<std::size_t>(placeholder.width);
+        const bool negative = digits.starts_with('-');
+        if (digits.size() >= width) {
+            result += digits;
+        } else if (placeholder.zeroPadded) {
+            // printf puts the zeros after the sign.
+            result += negative ? "-" : "";
+            result.append(width - digits.size(), '0');
+            result += negative ? digits.substr(1) : digits;
+        } else {
+            result.append(width - digits.size(), ' ');
+            result += digits;
+        }
+    }
+    return result;
+}
+
+std::vector<float> ConsecutiveSeeds(float first, int count)
+{
+    std::vector<float> seeds;
+    seeds.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto seed = static_cast<float>(static_cast<double>(first) + i);
+        if (!seeds.empty() && seed == seeds.back()) {
+            throw UsageError("--seed " + SeedText(first) + " is too large for "
+                             + std::to_string(count) + " different seeds in single precision");
+        }
+        seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+std::string SeedText(float seed)
+{
+    // The shortest text that names the float can still lie so near a midpoint between two floats
+    // that reading it through a double lands on the neighbour; nine digits never do.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, seed);
+    std::string text(buffer, result.ptr);
+    if (ParseSeed(text) == seed)
+        return text;
+    result = std::to_chars(buffer, buffer + sizeof buffer, seed, std::chars_format::general, 9);
+    return {buffer, result.ptr};
+}
+
+std::string ShellQuoted(std::string_view arg)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c)
+               || std::string_view("_-+=./,:@%").find(c) != std::string_view::npos;
+    };
+    bool allPlain = !arg.empty();
+    for (const char c : arg)
+        allPlain = allPlain && plain(c);
+    if (allPlain)
+        return std::string(arg);
+    std::string result = "'";
+    for (const char c : arg) {
+        if (c == '\'')
+            result += "'\\''";
+        else
+            result += c;
+    }
+    return result + "'";
+}
+
+std::string RemakeCommand(const GenOptions &options, float seed,
+                          const std::optional<std::string> &tileFile,
+                          const std::optional<std::string> &previewFile)
+{
+    std::string command = "frostloom-gen";
+    const auto add = [&](std::string_view option, std::string_view value) {
+        command += ' ';
+        command += option;
+        command += ' ';
+        command += ShellQuoted(value);
+    };
+    for (int k = 0; k < kColumnCount; ++k) {
+        const ColumnTexts &texts = options.columns[static_cast<std::size_t>(k)];
+        const ColumnTexts defaults = DefaultTexts(k);
+        for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+            const std::string &text = EntryText(texts, entry);
+            if (text != EntryText(defaults, entry))
+                add(EntryOption(entry), std::to_string(k) + "=" + text);
+        }
+    }
+    // A seed is never written as an option name: SeedText has no leading "--".
+    add("--seed", SeedText(seed));
+    if (tileFile)
+        add("--tile", *tileFile);
+    if (previewFile)
+        add("--preview", *previewFile);
+    return command;
+}
+
+} // namespace frostloom

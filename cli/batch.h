@@ -1,0 +1,51 @@
+#pragma once
+
+#include "genoptions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace frostloom {
+
+// A file name in which %d, %03d and the like stand for a tile's index and %% for a percent sign,
+// as printf writes them. Only these forms are taken, so a stray % in a name is reported rather
+// than passed to a formatter.
+class NamePattern
+{
+public:
+    // option names the option in messages. Throws UsageError.
+    NamePattern(std::string_view option, std::string_view pattern);
+
+    bool hasPlaceholder() const;
+    std::string name(int index) const;
+
+private:
+    struct Placeholder
+    {
+        bool zeroPadded = false;
+        int width = 0;
+    };
+    std::vector<std::variant<std::string, Placeholder>> m_parts;
+};
+
+// count consecutive seeds from first: first, first + 1, ..., each rounded to single precision.
+// Throws UsageError when single precision cannot tell two of them apart, since those tiles would
+// come out the same.
+std::vector<float> ConsecutiveSeeds(float first, int count);
+
+// The shortest decimal that --seed reads back as this very seed.
+std::string SeedText(float seed);
+
+// One argument as a POSIX shell reads it back unchanged.
+std::string ShellQuoted(std::string_view arg);
+
+// The command line that makes this one tile again: the columns that differ from their defaults,
+// the seed and the file names.
+std::string RemakeCommand(const GenOptions &options, float seed,
+                          const std::optional<std::string> &tileFile,
+                          const std::optional<std::string> &previewFile);
+
+} // namespace frostloom
