@@ -11,8 +11,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
 # The end-to-end test runs the real program on its own X server, drives it and reads it back.
 PACKAGES += xvfb xdotool xclip imagemagick
-# The installed metadata is checked as the software centres read it.
-PACKAGES += appstream
+# The installed metadata is checked as the software centres and menus read it, and the Debian
+# package takes its library dependencies from dpkg-shlibdeps.
+PACKAGES += appstream desktop-file-utils dpkg-dev
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 

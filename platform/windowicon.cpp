@@ -21,6 +21,7 @@ constexpr std::array<RgbColor, kColumnCount> kIconColours{
     RgbColor::fromComponents(255, 255, 255)};
 constexpr RgbColor kFrameColour = RgbColor::fromComponents(24, 48, 104);
 constexpr float kIconSeed = 7.0F;
+constexpr int kLargeIconScale = 4;
 
 QImage Framed(const QImage &picture, const QVector<QRgb> &colourTable)
 {
@@ -34,9 +35,14 @@ QImage Framed(const QImage &picture, const QVector<QRgb> &colourTable)
     return framed.convertToFormat(QImage::Format_Indexed8, colourTable, Qt::ThresholdDither);
 }
 
-} // namespace
+struct IconPictures
+{
+    QImage tile;
+    QImage preview;
+    QVector<QRgb> colourTable;
+};
 
-QList<QImage> WindowIconImages()
+IconPictures DrawIconPictures()
 {
     ColumnSettings settings;
     for (int k = 0; k < kColumnCount; ++k) {
@@ -49,18 +55,35 @@ QList<QImage> WindowIconImages()
     ResetCanvases(*canvases, kIconColours[kIceColumn]);
     generator.Generate(settings, *canvases);
 
-    QVector<QRgb> colourTable;
+    // The canvas images only borrow the canvases' pixels, which go when this returns.
+    IconPictures pictures{
+        CanvasImage(canvases->tile).copy(), CanvasImage(canvases->preview).copy(), {}};
     for (RgbColor c : kIconColours)
-        colourTable.append(qRgb(c.red(), c.green(), c.blue()));
-    colourTable.append(qRgb(kFrameColour.red(), kFrameColour.green(), kFrameColour.blue()));
-    while (colourTable.size() < 16)
-        colourTable.append(qRgb(0, 0, 0));
+        pictures.colourTable.append(qRgb(c.red(), c.green(), c.blue()));
+    pictures.colourTable.append(
+        qRgb(kFrameColour.red(), kFrameColour.green(), kFrameColour.blue()));
+    while (pictures.colourTable.size() < 16)
+        pictures.colourTable.append(qRgb(0, 0, 0));
+    return pictures;
+}
 
-    const QImage preview = CanvasImage(canvases->preview);
-    const QImage tile = CanvasImage(canvases->tile);
-    return {
-        Framed(preview.copy(0, 0, 48, 48), colourTable), Framed(tile, colourTable),
-        Framed(tile.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation), colourTable)};
+} // namespace
+
+QList<QImage> WindowIconImages()
+{
+    const IconPictures pictures = DrawIconPictures();
+    return {Framed(pictures.preview.copy(0, 0, 48, 48), pictures.colourTable),
+            Framed(pictures.tile, pictures.colourTable),
+            Framed(pictures.tile.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                   pictures.colourTable)};
+}
+
+QImage LargeIconImage()
+{
+    const IconPictures pictures = DrawIconPictures();
+    const int size = kLargeIconScale * pictures.tile.width();
+    return Framed(pictures.tile.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                  pictures.colourTable);
 }
 
 QIcon WindowIcon()

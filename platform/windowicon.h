@@ -12,4 +12,8 @@ namespace frostloom {
 QList<QImage> WindowIconImages();
 QIcon WindowIcon();
 
+// For the desktop's icon theme, which wants a size beyond the window's three: the same tile
+// scaled up four times, pixel for pixel, and framed like the others.
+QImage LargeIconImage();
+
 } // namespace frostloom

@@ -10,6 +10,8 @@ namespace frostloom {
 
 int RunApplication(int argc, char *argv[], const std::function<void(QWidget &window)> &afterShow)
 {
+    // Desktops match the windows to the installed .desktop file, and so to its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.frostloom.Frostloom"));
     DisplayGuard guard(QStringLiteral("frostloom"));
     QApplication app(argc, argv);
     guard.release();
