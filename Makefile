@@ -16,6 +16,8 @@ PACKAGES += xvfb xdotool xclip imagemagick
 PACKAGES += appstream desktop-file-utils dpkg-dev
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options
+FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -50,13 +52,32 @@ bench: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; the options that
+# make any report fail its test come with the build (cmake/Sanitizers.cmake), so a plain ctest in
+# build-sanitize is just as strict.
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD_DIR=build-sanitize BUILD_TYPE=RelWithDebInfo \
 	  CMAKE_ARGS="-DFROSTLOOM_SANITIZE=ON -DFROSTLOOM_BENCHMARKS=OFF"
 
+# Only the fuzz targets and the standard-C++ libraries they link are compiled with clang. Each
+# runs for FUZZ_SECONDS from the committed seeds; what it learns goes to a working corpus in the
+# build directory, and a finding stops the run with its input saved under build-fuzz/findings/.
 fuzz:
-	@$(MAKE) --no-print-directory build BUILD_DIR=build-fuzz EXTRA_PACKAGES="$(FUZZ_PACKAGES)" \
-	  CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DFROSTLOOM_FUZZ=ON -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF"
+	@$(MAKE) --no-print-directory configure BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo \
+	  EXTRA_PACKAGES="$(FUZZ_PACKAGES)" CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DFROSTLOOM_FUZZ=ON \
+	  -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF"
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus-work/$$t build-fuzz/findings/$$t; \
+	  log=build-fuzz/$$t.log; \
+	  echo "$$t: $(FUZZ_SECONDS) s"; \
+	  if ! build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	      -artifact_prefix=build-fuzz/findings/$$t/ build-fuzz/corpus-work/$$t fuzz/corpus/$$t \
+	      >$$log 2>&1; then \
+	    tail -n 60 $$log; echo "$$t: finding kept in build-fuzz/findings/$$t/"; exit 1; \
+	  fi; \
+	  grep -E '^#[0-9]+[[:space:]]+DONE' $$log; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
