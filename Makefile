@@ -12,8 +12,10 @@ PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-libe
 # The end-to-end test runs the real program on its own X server, drives it and reads it back.
 PACKAGES += xvfb xdotool xclip imagemagick
 # The installed metadata is checked as the software centres and menus read it, and the Debian
-# package takes its library dependencies from dpkg-shlibdeps.
-PACKAGES += appstream desktop-file-utils dpkg-dev
+# package takes its library dependencies from dpkg-shlibdeps, which CPack runs on what `file`
+# tells are programs. The package check starts the installed program with xvfb-run, which needs
+# xauth.
+PACKAGES += appstream desktop-file-utils dpkg-dev file xauth
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options
