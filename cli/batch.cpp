@@ -60,6 +60,14 @@ NamePattern::NamePattern(std::string_view option, std::string_view pattern)
         m_parts.emplace_back(std::move(literal));
 }
 
+NamePattern NamePattern::Literal(std::string_view name)
+{
+    NamePattern pattern;
+    if (!name.empty())
+        pattern.m_parts.emplace_back(std::string(name));
+    return pattern;
+}
+
 bool NamePattern::hasPlaceholder() const
 {
     for (const auto &part : m_parts) {
@@ -80,20 +88,41 @@ std::string NamePattern::name(int index) const
         }
         const auto &placeholder = std::get<Placeholder>(part);
         const auto width = static_cast<std::size_t>(placeholder.width);
-        const bool negative = digits.starts_with('-');
-        if (digits.size() >= width) {
-            result += digits;
-        } else if (placeholder.zeroPadded) {
-            // printf puts the zeros after the sign.
-            result += negative ? "-" : "";
-            result.append(width - digits.size(), '0');
-            result += negative ? digits.substr(1) : digits;
-        } else {
-            result.append(width - digits.size(), ' ');
-            result += digits;
-        }
+        if (digits.size() < width)
+            result.append(width - digits.size(), placeholder.zeroPadded ? '0' : ' ');
+        result += digits;
     }
     return result;
+}
+
+OutputNames::OutputNames(const GenOptions &options)
+{
+    const auto patternOf = [&](std::string_view option, const std::optional<std::string> &file) {
+        std::optional<NamePattern> pattern;
+        if (!file)
+            return pattern;
+        if (!options.count)
+            return std::optional(NamePattern::Literal(*file));
+        pattern.emplace(option, *file);
+        if (*options.count > 1 && !pattern->hasPlaceholder()) {
+            throw UsageError(std::string(option) + " " + quoted(*file)
+                             + " needs a placeholder such as %d for the index when --count is "
+                               "above 1");
+        }
+        return pattern;
+    };
+    m_tile = patternOf("--tile", options.tileFile);
+    m_preview = patternOf("--preview", options.previewFile);
+}
+
+std::optional<std::string> OutputNames::tile(int index) const
+{
+    return m_tile ? std::optional(m_tile->name(index)) : std::nullopt;
+}
+
+std::optional<std::string> OutputNames::preview(int index) const
+{
+    return m_preview ? std::optional(m_preview->name(index)) : std::nullopt;
 }
 
 std::vector<float> ConsecutiveSeeds(float first, int count)

@@ -63,28 +63,15 @@ std::optional<double> parseDecimal(std::string_view token)
 // another's file, and a usage error leaves nothing half made.
 void checkNames(const GenOptions &options)
 {
-    const int count = options.count.value_or(1);
-    const auto namesOf = [&](std::string_view option, const std::optional<std::string> &file) {
-        std::vector<std::string> names;
-        if (!file)
-            return names;
-        // Without --count a name is taken as it stands, % and all.
-        if (!options.count) {
-            names.push_back(*file);
-            return names;
-        }
-        const NamePattern pattern(option, *file);
-        if (count > 1 && !pattern.hasPlaceholder()) {
-            throw UsageError(std::string(option) + " " + quoted(*file)
-                             + " needs a placeholder such as %d for the index when --count is "
-                               "above 1");
-        }
-        for (int i = 1; i <= count; ++i)
-            names.push_back(pattern.name(i));
-        return names;
-    };
-    const std::vector<std::string> tiles = namesOf("--tile", options.tileFile);
-    const std::vector<std::string> previews = namesOf("--preview", options.previewFile);
+    const OutputNames names(options);
+    std::vector<std::string> tiles;
+    std::vector<std::string> previews;
+    for (int i = 1; i <= options.count.value_or(1); ++i) {
+        if (auto tile = names.tile(i))
+            tiles.push_back(std::move(*tile));
+        if (auto preview = names.preview(i))
+            previews.push_back(std::move(*preview));
+    }
 
     const std::unordered_set<std::string_view> tileNames(tiles.begin(), tiles.end());
     for (const std::string &name : previews) {

@@ -83,16 +83,11 @@ int main(int argc, char *argv[])
 
     const int count = options.count.value_or(1);
     std::vector<float> seeds;
-    std::optional<NamePattern> tilePattern;
-    std::optional<NamePattern> previewPattern;
+    std::optional<OutputNames> names;
     try {
         if (!options.uniformsFile)
             seeds = ConsecutiveSeeds(options.seed.value_or(TimeOfDaySeconds()), count);
-        // Without --count a name is taken as it stands, % and all.
-        if (options.count && options.tileFile)
-            tilePattern.emplace("--tile", *options.tileFile);
-        if (options.count && options.previewFile)
-            previewPattern.emplace("--preview", *options.previewFile);
+        names.emplace(options);
     } catch (const UsageError &error) {
         return usageError(error.what());
     }
@@ -137,13 +132,8 @@ int main(int argc, char *argv[])
             return kExitFailure;
         }
 
-        const int index = i + 1;
-        const auto nameOf = [index](const std::optional<NamePattern> &pattern,
-                                    const std::optional<std::string> &file) {
-            return pattern ? std::optional(pattern->name(index)) : file;
-        };
-        const std::optional<std::string> tileFile = nameOf(tilePattern, options.tileFile);
-        const std::optional<std::string> previewFile = nameOf(previewPattern, options.previewFile);
+        const std::optional<std::string> tileFile = names->tile(i + 1);
+        const std::optional<std::string> previewFile = names->preview(i + 1);
         QList<BmpFile> files;
         if (tileFile)
             files.append({CanvasImage(canvases->tile), QString::fromLocal8Bit(*tileFile)});
