@@ -51,13 +51,25 @@ struct FileIdentity
 std::optional<FileIdentity> IdentityOf(const std::string &fileName, std::string *reason = nullptr);
 
 // The names of outputs that go to the same run, each with the label it is known by in messages
-// ("--tile"). Returns a one-line message naming the first two that lead to the same file, or one
-// that cannot be resolved; nothing when every name leads to a file of its own.
+// ("--tile").
 struct LabelledName
 {
     std::string label;
     std::string fileName;
 };
-std::optional<std::string> FindSharedFile(const std::vector<LabelledName> &names);
+
+struct OutputProblem
+{
+    enum Kind {
+        SameFile,     // two names lead to one file
+        Unresolvable, // a link loop, a link to nothing, a missing directory
+    };
+    Kind kind;
+    std::string message; // one line
+};
+
+// The first two names that lead to the same file, or the first that cannot be resolved; nothing
+// when every name leads to a file of its own.
+std::optional<OutputProblem> FindSharedFile(const std::vector<LabelledName> &names);
 
 } // namespace frostloom
