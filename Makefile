@@ -18,7 +18,7 @@ PACKAGES += xvfb xdotool xclip imagemagick
 PACKAGES += appstream desktop-file-utils dpkg-dev file xauth
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options
+FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote
 FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)

@@ -1,5 +1,8 @@
 #include "batch.h"
 
+#include "names.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,14 +13,30 @@ namespace {
 
 constexpr int kMaxPlaceholderWidth = 20;
 
+// What was typed, as a message may show it: shortened, and with control characters and stray
+// bytes escaped.
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + DisplayExcerpt(text) + "\"";
 }
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool isAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c);
+}
+
+// Whether the text can stand between single quotes on a line of its own: valid UTF-8 without a
+// control character (DisplayName leaves exactly such text as it is), and without the two
+// Unicode line breaks that are no control characters, which some line readers split at.
+bool showsAsItIsOnOneLine(std::string_view text)
+{
+    return DisplayName(text) == text && text.find("\u2028") == std::string_view::npos
+           && text.find("\u2029") == std::string_view::npos;
 }
 
 } // namespace
@@ -156,22 +175,43 @@ std::string SeedText(float seed)
 std::string ShellQuoted(std::string_view arg)
 {
     const auto plain = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c)
+        return isAlphanumeric(c)
                || std::string_view("_-+=./,:@%").find(c) != std::string_view::npos;
     };
-    bool allPlain = !arg.empty();
-    for (const char c : arg)
-        allPlain = allPlain && plain(c);
-    if (allPlain)
+    if (!arg.empty() && std::all_of(arg.begin(), arg.end(), plain))
         return std::string(arg);
-    std::string result = "'";
-    for (const char c : arg) {
-        if (c == '\'')
-            result += "'\\''";
-        else
-            result += c;
+    if (showsAsItIsOnOneLine(arg)) {
+        std::string result = "'";
+        for (const char c : arg) {
+            if (c == '\'')
+                result += "'\\''";
+            else
+                result += c;
+        }
+        return result + "'";
     }
-    return result + "'";
+    // Neither $'...' nor a quoted line break would do: the first is not POSIX (dash lacks it),
+    // the second splits the line. printf's octal escapes are in every shell, and with nothing
+    // but letters and digits left as they are, no byte of the argument reaches the line raw.
+    std::string result = "\"$(printf '";
+    for (const char c : arg) {
+        if (isAlphanumeric(c)) {
+            result += c;
+            continue;
+        }
+        // Always three digits, so that a digit after the escape is not read as part of it.
+        const auto b = static_cast<unsigned char>(c);
+        result += '\\';
+        result += static_cast<char>('0' + (b >> 6U));
+        result += static_cast<char>('0' + ((b >> 3U) & 7U));
+        result += static_cast<char>('0' + (b & 7U));
+    }
+    return result + "')\"";
+}
+
+bool QuotableOnOneLine(std::string_view arg)
+{
+    return !arg.ends_with('\n');
 }
 
 std::string RemakeCommand(const GenOptions &options, float seed,

@@ -1,6 +1,7 @@
 #include "genoptions.h"
 
 #include "batch.h"
+#include "names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +17,11 @@ namespace {
 
 constexpr std::size_t kColourEntryLength = 3;
 
+// What was typed or read, as a message may show it: shortened, and with control characters and
+// stray bytes escaped, so that a message stays one line a terminal shows as it is.
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + DisplayExcerpt(text) + "\"";
 }
 
 std::string &entryText(ColumnTexts &texts, Entry entry)
@@ -226,6 +229,30 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
     }
     if (options.tileFile && options.previewFile && *options.tileFile == *options.previewFile)
         throw UsageError("--tile and --preview name the same file");
+    if (options.count) {
+        // Every tile's line gives these back as they were typed, and no one-line form does that
+        // for a text that ends in a line feed: the shell drops it.
+        for (int k = 0; k < kColumnCount; ++k) {
+            for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+                const std::string &text =
+                    EntryText(options.columns[static_cast<std::size_t>(k)], entry);
+                if (!QuotableOnOneLine(text)) {
+                    throw UsageError(std::string(EntryOption(entry)) + " " + std::to_string(k) + "="
+                                     + quoted(text)
+                                     + " ends in a line feed, and no command line printed for a "
+                                       "tile could give that text back");
+                }
+            }
+        }
+        for (const auto &[option, file] : {std::pair{"--tile", &options.tileFile},
+                                           std::pair{"--preview", &options.previewFile}}) {
+            if (*file && !QuotableOnOneLine(**file)) {
+                throw UsageError(std::string(option) + " " + quoted(**file)
+                                 + " ends in a line feed, and no command line printed for a tile "
+                                   "could give that name back");
+            }
+        }
+    }
     if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
         throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
                          + " previews, not " + std::to_string(*options.count));
@@ -234,34 +261,82 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
     return options;
 }
 
-std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceName)
+UniformsReader::UniformsReader(std::string_view sourceName)
+    : m_shownSource(DisplayExcerpt(sourceName))
 {
-    std::vector<float> numbers;
-    std::size_t line = 1;
+}
+
+void UniformsReader::Feed(std::string_view chunk)
+{
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (isBlank(text[pos])) {
-            if (text[pos] == '\n')
-                ++line;
+    while (pos < chunk.size()) {
+        if (isBlank(chunk[pos])) {
+            if (!m_pending.empty()) {
+                takeWord(m_pending);
+                m_pending.clear();
+            }
+            if (chunk[pos] == '\n')
+                ++m_line;
             ++pos;
             continue;
         }
         std::size_t end = pos;
-        while (end < text.size() && !isBlank(text[end]))
+        while (end < chunk.size() && !isBlank(chunk[end]))
             ++end;
-        const std::string_view token = text.substr(pos, end - pos);
-        const std::string where = std::string(sourceName) + ":" + std::to_string(line) + ": ";
-        const auto value = parseDecimal(token);
-        if (!value)
-            throw UsageError(where + quoted(token) + " is not a decimal number of a usable size");
-        const auto u = static_cast<float>(*value);
-        if (!(u >= 0.0F && u < 1.0F)) {
-            throw UsageError(where + quoted(token) + " lies outside [0, 1) in single precision");
-        }
-        numbers.push_back(u);
+        const std::string_view word = chunk.substr(pos, end - pos);
         pos = end;
+        // Checked before anything is kept, so an endless word never grows past the bound.
+        if (word.size() > kMaxUniformWord - m_pending.size()) {
+            const std::string start = m_pending + std::string(word.substr(0, kMaxUniformWord));
+            throw UsageError(where() + "a word longer than " + std::to_string(kMaxUniformWord)
+                             + " bytes, " + quoted(start) + ", is no number");
+        }
+        if (end == chunk.size()) {
+            m_pending += word; // the next chunk may go on with it
+        } else if (m_pending.empty()) {
+            takeWord(word);
+        } else {
+            m_pending += word;
+            takeWord(m_pending);
+            m_pending.clear();
+        }
     }
-    return numbers;
+}
+
+std::vector<float> UniformsReader::Finish()
+{
+    if (!m_pending.empty()) {
+        takeWord(m_pending);
+        m_pending.clear();
+    }
+    return std::move(m_numbers);
+}
+
+void UniformsReader::takeWord(std::string_view word)
+{
+    if (m_numbers.size() == kMaxUniforms) {
+        throw UsageError(where() + "more than " + std::to_string(kMaxUniforms)
+                         + " numbers, where a tile draws at most 16768");
+    }
+    const auto value = parseDecimal(word);
+    if (!value)
+        throw UsageError(where() + quoted(word) + " is not a decimal number of a usable size");
+    const auto u = static_cast<float>(*value);
+    if (!(u >= 0.0F && u < 1.0F))
+        throw UsageError(where() + quoted(word) + " lies outside [0, 1) in single precision");
+    m_numbers.push_back(u);
+}
+
+std::string UniformsReader::where() const
+{
+    return m_shownSource + ":" + std::to_string(m_line) + ": ";
+}
+
+std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceName)
+{
+    UniformsReader reader(sourceName);
+    reader.Feed(text);
+    return reader.Finish();
 }
 
 std::string_view GenUsage()

@@ -1,9 +1,11 @@
 // A command line of frostloom-gen, its arguments separated by NUL bytes as the kernel hands them
-// over. A usage error is an answer; what an accepted line gives must hold together.
+// over. A usage error is an answer, one line shown as it is; what an accepted line gives must
+// hold together, and the line printed for a tile is one line.
 
 #include "batch.h"
 #include "fuzzcheck.h"
 #include "genoptions.h"
+#include "names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GenOptions options;
     try {
         options = ParseGenOptions(args);
-    } catch (const UsageError &) {
+    } catch (const UsageError &error) {
+        // One line, shown as it is: what it echoes is escaped and shortened.
+        const std::string message = error.what();
+        FUZZ_CHECK(DisplayName(message) == message);
+        FUZZ_CHECK(message.size() < 600);
         return 0;
     }
 
@@ -87,6 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkPattern("--tile", *options.tileFile, *options.count);
         if (options.previewFile)
             checkPattern("--preview", *options.previewFile, *options.count);
+        // The line printed for the last tile is one line of its own, whatever the names hold.
+        const OutputNames names(options);
+        const std::string line = RemakeCommand(options, options.seed.value_or(0.0F),
+                                               names.tile(*options.count),
+                                               names.preview(*options.count));
+        FUZZ_CHECK(DisplayName(line) == line);
+        for (const ColumnTexts &texts : options.columns) {
+            for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent})
+                FUZZ_CHECK(QuotableOnOneLine(EntryText(texts, entry)));
+        }
+        for (const auto &name : {names.tile(*options.count), names.preview(*options.count)})
+            FUZZ_CHECK(!name || QuotableOnOneLine(*name));
     }
     return 0;
 }
