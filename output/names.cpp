@@ -63,29 +63,29 @@ void AppendEscaped(std::string &out, std::string_view bytes)
     }
 }
 
-// Walks the text character by character, escaping what may not be shown, and stops after
-// limit characters. Returns whether it stopped early.
+// Walks the text character by character, escaping what may not be shown, and stops before the
+// shown text would pass limit characters, an escape counting as the four it shows. Returns
+// whether it stopped early.
 bool Display(std::string_view bytes, std::size_t limit, std::string &out)
 {
     std::size_t shown = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        if (shown == limit)
-            return true;
         char32_t code = 0;
-        const std::size_t length = ValidSequence(bytes, pos, &code);
-        if (length == 0) {
-            AppendEscaped(out, bytes.substr(pos, 1));
-            pos += 1;
-        } else {
-            const std::string_view character = bytes.substr(pos, length);
-            if (IsControl(code))
-                AppendEscaped(out, character);
-            else
-                out += character;
-            pos += length;
-        }
-        ++shown;
+        std::size_t length = ValidSequence(bytes, pos, &code);
+        const bool escaped = length == 0 || IsControl(code);
+        if (length == 0)
+            length = 1;
+        const std::size_t width = escaped ? 4 * length : 1;
+        if (limit - shown < width)
+            return true;
+        const std::string_view character = bytes.substr(pos, length);
+        if (escaped)
+            AppendEscaped(out, character);
+        else
+            out += character;
+        pos += length;
+        shown += width;
     }
     return false;
 }

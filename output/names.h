@@ -16,8 +16,9 @@ namespace frostloom {
 // a name can move a terminal's cursor or pass for a second line.
 std::string DisplayName(std::string_view bytes);
 
-// The same, cut after maxCharacters characters with an ellipsis, for echoing what a user typed
-// or a file held, which may be of any length.
+// The same, cut with an ellipsis where it would show more than maxCharacters characters (an
+// escape counts as the four it shows), for echoing what a user typed or a file held, which may
+// be of any length.
 std::string DisplayExcerpt(std::string_view bytes, std::size_t maxCharacters = 80);
 
 // Whether the text holds a control character (C0, DEL or, as UTF-8, C1).

@@ -482,5 +482,152 @@ TEST(GenTool, SeedOneTileMatchesGoldenFile)
     EXPECT_EQ(firstDifference, actual.size()) << "first differing byte at this offset";
 }
 
+// The tool as a script or an attacker drives it from a shell: names as raw bytes, streams that
+// are full or closed, special files, memory limits. setup prepares the directory (exit 77 skips
+// the case, with its own reason); command runs with $GEN the tool and $GOLDEN the seed-1 tile;
+// after must succeed once it is done, proving what was written and what was left alone.
+struct Attack
+{
+    const char *name;
+    const char *setup;
+    const char *command;
+    int exitCode;
+    const char *stderrFragment;
+    const char *after;
+    bool needsRealAddressSpace = false;
+};
+
+void PrintTo(const Attack &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+ToolRun runShell(const QString &dir, const char *script)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GEN"), QStringLiteral(FROSTLOOM_GEN_PATH));
+    environment.insert(QStringLiteral("GOLDEN"),
+                       QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(script)});
+    ToolRun run;
+    if (!process.waitForStarted() || !process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the shell did not run to its end: " << script;
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+bool HasRawControl(const std::string &text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+class GenToolAttack : public testing::TestWithParam<Attack>
+{
+};
+
+TEST_P(GenToolAttack, FailsSafelyAndSaysWhy)
+{
+    const Attack &c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.needsRealAddressSpace)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no ulimit -v "
+                        "lets the tool start";
+#endif
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (*c.setup != '\0') {
+        const ToolRun setup = runShell(dir.path(), c.setup);
+        if (setup.exitCode == 77)
+            GTEST_SKIP() << setup.err;
+        ASSERT_EQ(setup.exitCode, 0) << setup.err;
+    }
+    const ToolRun run = runShell(dir.path(), c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.stderrFragment), std::string::npos) << run.err;
+    EXPECT_FALSE(HasRawControl(run.err)) << run.err;
+    // One line at most: an echoed argument is shortened, whatever its length.
+    EXPECT_LT(run.err.size(), 400U) << run.err;
+    const ToolRun after = runShell(dir.path(), c.after);
+    EXPECT_EQ(after.exitCode, 0) << "after: " << c.after << "\n" << after.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, GenToolAttack,
+    testing::Values(
+        Attack{"NonUtf8NameWrittenUnderItsBytes", "",
+               R"sh("$GEN" --seed 1 --tile "$(printf 'caf\351.bmp')")sh", 0, "",
+               R"sh(cmp "$(printf 'caf\351.bmp')" "$GOLDEN" && [ "$(ls | wc -l)" = 1 ])sh"},
+        Attack{"NamesDifferingInOneByteStayTwoFiles", "",
+               R"sh("$GEN" --seed 1 --tile "$(printf 'a\351')" --preview "$(printf 'a\350')")sh",
+               0, "", R"sh(cmp "$(printf 'a\351')" "$GOLDEN" && [ "$(ls | wc -l)" = 2 ])sh"},
+        Attack{"TwoSpellingsOfOneFile", "",
+               R"sh("$GEN" --seed 1 --tile x.bmp --preview ./x.bmp)sh", 2, "name the same file",
+               R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{"OneFileThroughALinkedDirectory", "mkdir d && ln -s d l",
+               R"sh("$GEN" --seed 1 --tile d/x.bmp --preview l/x.bmp)sh", 2,
+               "name the same file", R"sh([ -z "$(ls -A d)" ])sh"},
+        Attack{"AHardLinkToTheTile", "echo old > t.bmp && ln t.bmp h.bmp",
+               R"sh("$GEN" --seed 1 --tile t.bmp --preview h.bmp)sh", 2, "name the same file",
+               R"sh([ "$(cat t.bmp)" = old ])sh"},
+        Attack{"ABatchIndexMeetsTheSheet", "",
+               R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --sheet ./t2.bmp)sh", 2,
+               "name the same file", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{"FullStandardOutput", "", R"sh("$GEN" --count 3 --seed 1 > /dev/full)sh", 1,
+               "cannot write to standard output", "true"},
+        Attack{"StatsToAClosedStandardOutput", "", R"sh("$GEN" --seed 1 --stats >&-)sh", 1,
+               "cannot write to standard output", "true"},
+        Attack{"HelpToAFullStandardOutput", "", R"sh("$GEN" --help > /dev/full)sh", 1,
+               "cannot write to standard output", "true"},
+        Attack{"VersionToAClosedStandardOutput", "", R"sh("$GEN" --version >&-)sh", 1,
+               "cannot write to standard output", "true"},
+        // A closed standard output must not let the tile file take its number and receive
+        // the line printed for it.
+        Attack{"BatchWithClosedStandardOutput", "",
+               R"sh("$GEN" --count 1 --seed 1 --tile t.bmp >&-)sh", 1,
+               "cannot write to standard output", R"sh(cmp t.bmp "$GOLDEN")sh"},
+        Attack{"ClosedStandardInput", "", R"sh("$GEN" --uniforms - --tile t.bmp <&-)sh", 2,
+               "cannot read standard input", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{"EndlessUniforms", "", R"sh("$GEN" --uniforms /dev/zero --tile t.bmp)sh", 2,
+               "longer than 4096 bytes", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{"FifoWrittenThrough", "mkfifo f",
+               R"sh(cat f > got & "$GEN" --seed 1 --tile f; s=$?; wait; exit $s)sh", 0, "",
+               R"sh(test -p f && cmp got "$GOLDEN")sh"},
+        Attack{"CharacterDeviceWrittenThrough",
+               R"sh(mknod dev c 1 3 2>/dev/null && printf x > dev ||
+                    { echo "cannot make a working device node here (not root, or nodev)" >&2;
+                      exit 77; })sh",
+               R"sh("$GEN" --seed 1 --tile dev --preview "$(printf 'p\351.bmp')")sh", 0, "",
+               R"sh(test -c dev && [ "$(ls | wc -l)" = 2 ])sh"},
+        Attack{"SymbolicLinkLoop", "ln -s loop loop", R"sh("$GEN" --seed 1 --tile loop)sh", 1,
+               "\"loop\": Too many levels of symbolic links",
+               R"sh(test -L loop && [ "$(ls -A)" = loop ])sh"},
+        Attack{"LinkToNothing", "ln -s nowhere/x.bmp dangling",
+               R"sh("$GEN" --seed 1 --tile dangling)sh", 1, "leads to no file",
+               R"sh(test -L dangling && [ "$(ls -A)" = dangling ])sh"},
+        Attack{"EscapesInANameAreShownEscaped", "",
+               R"sh("$GEN" --seed 1 --tile "$(printf 'missing/\033]0;owned\007')")sh", 1,
+               R"sh(missing/\x1B]0;owned\x07)sh", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{"AHugeArgumentIsEchoedShort", "",
+               R"sh("$GEN" "$(head -c 131000 /dev/zero | tr '\0' a)")sh", 2, "unknown argument",
+               "true"},
+        Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
+               R"sh(ulimit -v 250000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1,
+               "memory", R"sh([ "$(cat s.bmp)" = old ] && [ "$(ls -A)" = s.bmp ])sh", true}),
+    [](const testing::TestParamInfo<Attack> &info) { return info.param.name; });
+
 } // namespace
 } // namespace frostloom
