@@ -6,11 +6,9 @@ namespace frostloom {
 
 // The system clipboard's plain text, shared with every program on the desktop.
 
-// Replaces the clipboard's text. Throws PlatformError when the clipboard does not take it, as
-// when another program holds it.
+// Offers the text to the clipboard, for other programs to paste. Nothing is read back: the
+// clipboard belongs to whichever program took it last, so what it holds a moment later tells
+// nothing about this program, and a clipboard that did not take the text stops nothing.
 void PutClipboardText(const QString &text);
-
-// Empty when the clipboard holds no text.
-QString ReadClipboardText();
 
 } // namespace frostloom

@@ -1,9 +1,12 @@
 #include "commanderror.h"
 
+#include "names.h"
+
 #include <QMessageBox>
 #include <QWidget>
 
 #include <exception>
+#include <new>
 
 namespace frostloom {
 
@@ -22,8 +25,11 @@ std::optional<QString> Attempt(const std::function<void()> &steps)
         return std::nullopt;
     } catch (const Error &error) {
         return QString::fromStdString(error.what());
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory: the command stopped where it was.");
     } catch (const std::exception &error) {
-        return QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(error.what()));
+        // Another library's words may quote a file name in any bytes.
+        return QStringLiteral("Error: %1").arg(QString::fromStdString(DisplayName(error.what())));
     }
 }
 

@@ -26,7 +26,9 @@ using ErrorReporter = std::function<void(QWidget *parent, const QString &message
 ErrorReporter MessageBoxReporter();
 
 // Runs one command's steps. An error stops them where it arises, and what was done before stays
-// done; the message is returned so that the command can finish its own ending first.
+// done; the message is returned so that the command can finish its own ending first. Every
+// std::exception is caught, the library's and the system's (no memory, a file system error)
+// as well as this program's own, so none reaches Qt's event loop.
 std::optional<QString> Attempt(const std::function<void()> &steps);
 
 } // namespace frostloom

@@ -1,12 +1,13 @@
 #include "currentplace.h"
 
 #include "commanderror.h"
+#include "systempath.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace frostloom {
 
@@ -27,33 +28,31 @@ namespace {
 
 // A path made absolute. Where the current directory has been removed there is nothing to
 // resolve a relative path against, and the top of the file system stands in.
-QString Absolute(const QString &path)
+QByteArray Absolute(const QByteArray &path, const QByteArray &current)
 {
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    return QDir::isAbsolutePath(absolute) ? absolute : QDir::rootPath();
+    if (path.startsWith('/'))
+        return CleanPath(path);
+    return current.isEmpty() ? QByteArray("/") : CleanPath(JoinPath(current, path));
 }
 
 // The path itself if it exists, else the nearest directory above it that does.
-QString NearestExisting(QString path)
+QByteArray NearestExisting(QByteArray path)
 {
-    while (!QFileInfo::exists(path)) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path)
-            break;
-        path = parent;
-    }
+    while (!Exists(path) && path != ParentOf(path))
+        path = ParentOf(path);
     return path;
 }
 
 } // namespace
 
-Drive CurrentPlace::DriveOf(const QString &path) const
+Drive CurrentPlace::DriveOf(const QByteArray &path) const
 {
-    const QString absolute = Absolute(path);
+    const QByteArray absolute =
+        Absolute(path, path.startsWith('/') ? QByteArray() : CurrentDirectory());
     const Drive *holder = nullptr;
     const QList<Drive> drives = Drives();
     for (const Drive &drive : drives) {
-        if (DriveHolds(drive.root, absolute)
+        if (DriveHolds(QFile::encodeName(drive.root), absolute)
             && (!holder || drive.root.size() > holder->root.size()))
             holder = &drive;
     }
@@ -68,51 +67,60 @@ Drive CurrentPlace::CurrentDrive() const
     return DriveOf(CurrentDirectory());
 }
 
-QString CurrentPlace::CurrentDirectory() const
+QByteArray CurrentPlace::CurrentDirectory() const
 {
-    return QDir::currentPath();
+    QByteArray current = WorkingDirectory();
+    if (!current.isEmpty())
+        m_lastKnown = current;
+    return current;
 }
 
-QString CurrentPlace::DriveDirectory(const Drive &drive) const
+QByteArray CurrentPlace::DriveDirectory(const Drive &drive) const
 {
-    const QString current = CurrentDirectory();
+    const QByteArray current = CurrentDirectory();
     if (!current.isEmpty() && CurrentDrive().root == drive.root)
         return current;
-    const QString last = m_lastDirectory.value(drive.root);
-    if (!last.isEmpty() && QFileInfo(last).isDir())
+    const QByteArray last = m_lastDirectory.value(drive.root);
+    if (!last.isEmpty() && IsDirectory(last))
         return last;
-    return drive.root;
+    return QFile::encodeName(drive.root);
 }
 
 void CurrentPlace::MakeDriveCurrent(const Drive &drive)
 {
-    const QString directory = DriveDirectory(drive);
+    const QByteArray directory = DriveDirectory(drive);
     if (const QString reason = ChangeTo(directory); !reason.isEmpty()) {
         throw PlatformError(
             QStringLiteral("Cannot make drive \"%1\" current: cannot enter \"%2\": %3.")
-                .arg(drive.value(), directory, reason));
+                .arg(drive.value(), ShownPath(directory), reason));
     }
 }
 
-void CurrentPlace::MakeDirectoryCurrent(const QString &path)
+void CurrentPlace::MakeDirectoryCurrent(const QByteArray &path)
 {
     if (const QString reason = ChangeTo(path); !reason.isEmpty()) {
         throw PlatformError(
-            QStringLiteral("Cannot enter the directory \"%1\": %2.").arg(path, reason));
+            QStringLiteral("Cannot enter the directory \"%1\": %2.").arg(ShownPath(path), reason));
     }
 }
 
-QString CurrentPlace::ChangeTo(const QString &directory)
+QString CurrentPlace::ChangeTo(const QByteArray &directory)
 {
-    // The place being left is remembered too, in case it was reached some other way.
-    const QString before = CurrentDirectory();
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(directory.toStdU16String()), error);
-    if (error)
-        return QString::fromStdString(error.message());
-    m_lastDirectory.insert(DriveOf(before).root, before);
-    const QString now = CurrentDirectory();
-    m_lastDirectory.insert(DriveOf(now).root, now);
+    QString reason;
+    const std::optional<QByteArray> target = CanonicalPath(directory, &reason);
+    if (!target)
+        return reason;
+    // The place being left is remembered too, in case it was reached some other way. Both drives
+    // are found before the process moves, so that a failure to find them leaves it where it was.
+    const QByteArray before = CurrentDirectory();
+    const QString beforeRoot = before.isEmpty() ? QString() : DriveOf(before).root;
+    const QString targetRoot = DriveOf(*target).root;
+    if (::chdir(target->constData()) != 0)
+        return SystemReason(errno);
+    m_lastKnown = *target;
+    if (!before.isEmpty())
+        m_lastDirectory.insert(beforeRoot, before);
+    m_lastDirectory.insert(targetRoot, *target);
     return {};
 }
 

@@ -2,19 +2,23 @@
 
 #include "commanderror.h"
 #include "currentplace.h"
+#include "systempath.h"
 
 #include <QApplication>
 #include <QCollator>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace frostloom {
 
@@ -50,52 +54,76 @@ private:
     }
 };
 
-// "/", "/home", "/home/ann" for "/home/ann"; "C:/", "C:/Users" on a lettered drive.
-QStringList PathsDownTo(const QString &path)
+// "/", "/home", "/home/ann" for "/home/ann".
+QList<QByteArray> PathsDownTo(const QByteArray &path)
 {
-    QStringList paths;
-    QDir dir(path);
-    paths.prepend(dir.absolutePath());
-    while (dir.cdUp())
-        paths.prepend(dir.absolutePath());
+    QList<QByteArray> paths{CleanPath(path)};
+    while (paths.front() != "/")
+        paths.prepend(ParentOf(paths.front()));
     return paths;
 }
 
-QString EntryName(const QString &path)
+QString EntryName(const QByteArray &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
+    const QByteArray name = LastPart(path);
+    return ShownPath(name.isEmpty() ? path : name);
 }
 
-std::filesystem::path FileSystemPath(const QString &path)
+// Whether the entry that readdir gave is a directory, a link to one included.
+bool IsDirectoryEntry(DIR *directory, const dirent &entry)
 {
-    return std::filesystem::path(path.toStdU16String());
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat status = {};
+    return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace
 
-QStringList ReadSubdirectories(const QString &directory)
+QList<QByteArray> ReadSubdirectories(const QByteArray &directory)
 {
-    std::error_code error;
-    std::filesystem::directory_iterator it(FileSystemPath(directory), error);
-    QStringList names;
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const QString name = QString::fromStdU16String(it->path().filename().u16string());
-        std::error_code statusError;
-        if (name.startsWith(QLatin1Char('.')) || !it->is_directory(statusError))
+    const auto cannotRead = [&directory](int error) {
+        return PlatformError(QStringLiteral("Cannot read the directory \"%1\": %2.")
+                                 .arg(ShownPath(directory), SystemReason(error)));
+    };
+    const std::unique_ptr<DIR, int (*)(DIR *)> stream(::opendir(directory.constData()),
+                                                      &::closedir);
+    if (!stream)
+        throw cannotRead(errno);
+    QList<QByteArray> names;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(stream.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                throw cannotRead(errno);
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.') || !IsDirectoryEntry(stream.get(), *entry))
             continue;
         names.append(name);
     }
-    if (error) {
-        throw PlatformError(QStringLiteral("Cannot read the directory \"%1\": %2.")
-                                .arg(directory, QString::fromStdString(error.message())));
-    }
-    // Without a language of its own (the C locale) the collator ignores numeric mode.
+    // Ordered as they are shown, and names that show alike by their bytes, so that the order never
+    // depends on the order the system listed them in. Without a language of its own (the C
+    // locale) the collator ignores numeric mode.
     const QLocale system = QLocale::system();
     QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
+    QList<std::pair<QString, QByteArray>> shown;
+    shown.reserve(names.size());
+    for (const QByteArray &name : names)
+        shown.append({ShownPath(name), name});
+    std::sort(shown.begin(), shown.end(), [&collator](const auto &a, const auto &b) {
+        const int order = collator.compare(a.first, b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    names.clear();
+    for (const auto &entry : shown)
+        names.append(entry.second);
     return names;
 }
 
@@ -111,28 +139,30 @@ DirectoryList::DirectoryList(const CurrentPlace &place, QWidget *parent)
     // The process's current directory can always be shown, even if it can no longer be read.
     // Removed from under the process, it has no path left to show; the top of the file system
     // is then the place to start from.
-    QString current = m_place.CurrentDirectory();
+    QByteArray current = m_place.CurrentDirectory();
     if (current.isEmpty())
-        current = QDir::rootPath();
-    QStringList subdirectories;
+        current = "/";
+    QList<QByteArray> subdirectories;
     try {
         subdirectories = ReadSubdirectories(current);
-    } catch (const PlatformError &) {
+    } catch (const std::exception &) {
+        // The list still shows where it is; the subdirectories are for another look.
     }
     Fill(current, subdirectories);
 }
 
-void DirectoryList::SetPath(const QString &path)
+void DirectoryList::SetPath(const QByteArray &path)
 {
-    const QString full = QFileInfo(QDir::current().absoluteFilePath(path)).canonicalFilePath();
-    if (full.isEmpty() || !QFileInfo(full).isDir()) {
-        throw PlatformError(
-            QStringLiteral("Cannot open the directory \"%1\": it does not exist.").arg(path));
+    const std::optional<QByteArray> canonical = CanonicalPath(path);
+    if (!canonical || !IsDirectory(*canonical)) {
+        throw PlatformError(QStringLiteral("Cannot open the directory \"%1\": it does not exist.")
+                                .arg(ShownPath(path)));
     }
-    const QStringList subdirectories = ReadSubdirectories(full);
+    const QByteArray &full = *canonical;
+    const QList<QByteArray> subdirectories = ReadSubdirectories(full);
     if (!MayEnter(full)) {
-        throw PlatformError(
-            QStringLiteral("Cannot open the directory \"%1\": permission denied.").arg(full));
+        throw PlatformError(QStringLiteral("Cannot open the directory \"%1\": permission denied.")
+                                .arg(ShownPath(full)));
     }
     const bool changed = full != m_path;
     Fill(full, subdirectories);
@@ -145,10 +175,10 @@ void DirectoryList::SetPathToDrive(const Drive &drive)
     SetPath(m_place.DriveDirectory(drive));
 }
 
-QString DirectoryList::EntryPath(int row) const
+QByteArray DirectoryList::EntryPath(int row) const
 {
     const QListWidgetItem *entry = item(row);
-    return entry ? entry->data(kPathRole).toString() : QString();
+    return entry ? entry->data(kPathRole).toByteArray() : QByteArray();
 }
 
 void DirectoryList::keyPressEvent(QKeyEvent *event)
@@ -163,17 +193,15 @@ void DirectoryList::keyPressEvent(QKeyEvent *event)
 
 void DirectoryList::Open(QListWidgetItem *entry)
 {
-    const QString target = entry->data(kPathRole).toString();
-    if (target == m_path)
-        return;
-    try {
-        SetPath(target);
-    } catch (const PlatformError &error) {
-        emit openFailed(QString::fromStdString(error.what()));
-    }
+    if (const std::optional<QString> error = Attempt([this, entry] {
+            const QByteArray target = entry->data(kPathRole).toByteArray();
+            if (target != m_path)
+                SetPath(target);
+        }))
+        emit openFailed(*error);
 }
 
-void DirectoryList::Fill(const QString &path, const QStringList &subdirectories)
+void DirectoryList::Fill(const QByteArray &path, const QList<QByteArray> &subdirectories)
 {
     m_path = path;
     clear();
@@ -181,18 +209,17 @@ void DirectoryList::Fill(const QString &path, const QStringList &subdirectories)
     // gives its controls another style after they were filled.
     const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QStringList above = PathsDownTo(path);
+    const QList<QByteArray> above = PathsDownTo(path);
     int depth = 0;
-    for (const QString &ancestor : above) {
+    for (const QByteArray &ancestor : above) {
         auto *entry = new QListWidgetItem(open, EntryName(ancestor), this);
         entry->setData(kPathRole, ancestor);
         entry->setData(kDepthRole, depth++);
     }
     m_openRow = count() - 1;
-    const QDir dir(path);
-    for (const QString &name : subdirectories) {
-        auto *entry = new QListWidgetItem(closed, name, this);
-        entry->setData(kPathRole, dir.filePath(name));
+    for (const QByteArray &name : subdirectories) {
+        auto *entry = new QListWidgetItem(closed, ShownPath(name), this);
+        entry->setData(kPathRole, JoinPath(path, name));
         entry->setData(kDepthRole, depth);
     }
     setCurrentRow(m_openRow);

@@ -2,9 +2,10 @@
 
 #include "drives.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QListWidget>
 #include <QString>
-#include <QStringList>
 
 namespace frostloom {
 
@@ -13,7 +14,8 @@ class CurrentPlace;
 // A list of one directory: the directories above it from the top of the file system down, each
 // one step further in, the directory itself, then its subdirectories one step further still.
 // Opening an entry, by a double-click or Enter, makes it the list's directory; highlighting an
-// entry changes nothing.
+// entry changes nothing. Paths are the system's bytes (systempath.h); each entry shows its name
+// as DisplayName gives it and keeps its path as bytes.
 class DirectoryList : public QListWidget
 {
     Q_OBJECT
@@ -23,39 +25,41 @@ public:
     explicit DirectoryList(const CurrentPlace &place, QWidget *parent = nullptr);
 
     // The full path of the list's directory.
-    QString path() const { return m_path; }
+    QByteArray path() const { return m_path; }
 
     // A directory that cannot be read or entered throws PlatformError naming it, and the list
     // stays where it was.
-    void SetPath(const QString &path);
+    void SetPath(const QByteArray &path);
     // The directory that is current on the drive.
     void SetPathToDrive(const Drive &drive);
 
     // The directory of the entry in a row.
-    QString EntryPath(int row) const;
+    QByteArray EntryPath(int row) const;
     // The row of the list's own directory.
     int OpenRow() const { return m_openRow; }
 
 signals:
     // Every change of the path, at once, also one the program made.
-    void pathChanged(const QString &path);
-    // Opening an entry failed; the message names the directory and the reason.
+    void pathChanged(const QByteArray &path);
+    // Opening an entry failed, or whoever heard of the change failed; the message names what
+    // failed and the reason.
     void openFailed(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A command of the user's: whatever fails is told through openFailed, never thrown.
     void Open(QListWidgetItem *entry);
-    void Fill(const QString &path, const QStringList &subdirectories);
+    void Fill(const QByteArray &path, const QList<QByteArray> &subdirectories);
 
     const CurrentPlace &m_place;
-    QString m_path;
+    QByteArray m_path;
     int m_openRow = -1;
 };
 
 // The names of a directory's subdirectories, hidden ones left out, in the order a person looks
-// for them. Throws PlatformError naming the directory when it cannot be read.
-QStringList ReadSubdirectories(const QString &directory);
+// for them as they are shown. Throws PlatformError naming the directory when it cannot be read.
+QList<QByteArray> ReadSubdirectories(const QByteArray &directory);
 
 } // namespace frostloom

@@ -1,10 +1,15 @@
 #include "drives.h"
 
+#include "systempath.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace frostloom {
 
@@ -40,6 +45,19 @@ QString TopOf(const QString &path)
 #endif
 }
 
+// Whether the path survives the trip through text that QStorageInfo takes.
+bool AsText(const QByteArray &path)
+{
+    return QFile::encodeName(QFile::decodeName(path)) == path;
+}
+
+// Whether what follows a root's letters in a path starts a part of its own.
+template <typename Path, typename Separator>
+bool EndsAPart(const Path &root, const Path &path, Separator slash)
+{
+    return path.size() == root.size() || root.endsWith(slash) || path.at(root.size()) == slash;
+}
+
 } // namespace
 
 QString Drive::value() const
@@ -56,26 +74,35 @@ QString Drive::value() const
 
 bool DriveHolds(const QString &root, const QString &path)
 {
-    if (!path.startsWith(root, kNameCase))
-        return false;
-    return path.size() == root.size() || root.endsWith(QLatin1Char('/'))
-           || path.at(root.size()) == QLatin1Char('/');
+    return path.startsWith(root, kNameCase) && EndsAPart(root, path, QLatin1Char('/'));
 }
 
-QString MountRootOf(const QString &path)
+bool DriveHolds(const QByteArray &root, const QByteArray &path)
 {
-    const QString root = QDir::fromNativeSeparators(QStorageInfo(path).rootPath());
-    return root.isEmpty() ? TopOf(path) : root;
+    return path.startsWith(root) && EndsAPart(root, path, '/');
 }
 
-bool MayEnter(const QString &directory)
+QString MountRootOf(const QByteArray &path)
+{
+    // QStorageInfo takes text. A path that text cannot hold exactly is looked up by the nearest
+    // directory above it that text can: the file system found there holds the path, or holds the
+    // one mounted beneath it that does, and either is a drive the path lies on.
+    QByteArray probe = path;
+    while (!AsText(probe) && probe != ParentOf(probe))
+        probe = ParentOf(probe);
+    const QString text = QFile::decodeName(probe);
+    const QString root = QDir::fromNativeSeparators(QStorageInfo(text).rootPath());
+    return root.isEmpty() ? TopOf(text) : root;
+}
+
+bool MayEnter(const QByteArray &directory)
 {
 #ifdef Q_OS_WIN
     // Search permission is not a permission bit there; a directory that lists can be entered.
     Q_UNUSED(directory);
     return true;
 #else
-    return QFileInfo(directory).isExecutable();
+    return ::access(directory.constData(), X_OK) == 0;
 #endif
 }
 
@@ -95,9 +122,9 @@ QList<Drive> MountedDrives::Drives() const
             continue;
         drives.append(drive);
     }
-    const QString current = QDir::currentPath();
-    const QStorageInfo holder(current);
-    const QString holderRoot = MountRootOf(current);
+    const QByteArray current = WorkingDirectory();
+    const QString holderRoot = MountRootOf(current.isEmpty() ? QByteArray("/") : current);
+    const QStorageInfo holder(holderRoot);
     const bool listed = std::any_of(drives.begin(), drives.end(),
                                     [&](const Drive &drive) { return drive.root == holderRoot; });
     if (!listed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,16 +21,17 @@ struct Drive
 };
 
 // Whether a path is the root itself or lies beneath it, compared as the file system compares
-// names.
+// names: as text, or as the system's bytes, a root taken as QFile::encodeName gives it.
 bool DriveHolds(const QString &root, const QString &path);
+bool DriveHolds(const QByteArray &root, const QByteArray &path);
 
 // The root of the mounted file system that holds an existing path. Where no mount is in sight
 // (inside a chroot), the top of the path stands in: "/", or its drive letter's root.
-QString MountRootOf(const QString &path);
+QString MountRootOf(const QByteArray &path);
 
 // Whether the process may make the directory its current one (search permission); reading it
 // is checked separately by listing it.
-bool MayEnter(const QString &directory);
+bool MayEnter(const QByteArray &directory);
 
 // Where the list of drives comes from. Tests put in their own.
 class DriveSource

@@ -4,6 +4,7 @@
 #include "directorytesting.h"
 #include "drivelist.h"
 #include "drives.h"
+#include "systempath.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace frostloom;
 
@@ -33,28 +37,53 @@ template <typename Call> std::optional<QString> PlatformMessage(Call &&call)
     return std::nullopt;
 }
 
-void MakeDirectories(const QString &base, const QStringList &relative)
+// Each path with the directories above it, base included.
+void MakeDirectories(const QByteArray &base, const QByteArrayList &relative)
 {
-    for (const QString &path : relative)
-        QVERIFY2(QDir(base).mkpath(path), qPrintable(path));
+    QVERIFY2(MakeDirectory(base) || errno == EEXIST, base.constData());
+    for (const QByteArray &path : relative) {
+        QByteArray walked = base;
+        for (const QByteArray &name : path.split('/')) {
+            walked += '/' + name;
+            QVERIFY2(MakeDirectory(walked) || errno == EEXIST, walked.constData());
+        }
+    }
 }
 
-void MakeFile(const QString &path)
+void MakeFile(const QByteArray &path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QFile file(QFile::decodeName(path));
+    QVERIFY2(file.open(QIODevice::WriteOnly), path.constData());
 }
 
 // "/", "/t", "/t/a" for "/t/a", built from the names alone.
-QStringList PathsFromTheTop(const QString &path)
+QByteArrayList PathsFromTheTop(const QByteArray &path)
 {
-    QStringList paths{QStringLiteral("/")};
-    QString walked;
-    for (const QString &name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        walked += QLatin1Char('/') + name;
+    QByteArrayList paths{"/"};
+    QByteArray walked;
+    for (const QByteArray &name : path.split('/')) {
+        if (name.isEmpty())
+            continue;
+        walked += '/' + name;
         paths.append(walked);
     }
     return paths;
+}
+
+// How a list shows the names the tests make: ASCII as it is, every other byte and every control
+// character as \xE9.
+QString Shown(const QByteArray &name)
+{
+    QString shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F)
+            shown += QStringLiteral("\\x")
+                     + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += QLatin1Char(c);
+    }
+    return shown;
 }
 
 // On screen, so that clicks and keys reach it as they reach a person's list.
@@ -66,28 +95,33 @@ bool Show(DirectoryList &list)
 }
 
 // Two drives side by side, a and b, and a third mounted inside a:
-//   a/sub/{alpha,beta,Gamma,file.txt}   a/nested/deep   a/nestedfoo   b/x
-// Paths are canonical so that they compare equal to what the file system reports.
+//   a/sub/{alpha,beta,caf\xE9/a\x1Bb,Gamma,file.txt}   a/nested/deep   a/nestedfoo   b/x
+// where caf\xE9 is a name in no encoding and a\x1Bb holds an escape character. Paths are the
+// system's bytes, canonical so that they compare equal to what the file system reports.
 struct Land
 {
     QTemporaryDir top;
-    QString base = QFileInfo(top.path()).canonicalFilePath();
-    Drive a{base + QStringLiteral("/a"), QStringLiteral("A")};
-    Drive nested{base + QStringLiteral("/a/nested"), QStringLiteral("N")};
-    Drive b{base + QStringLiteral("/b"), QStringLiteral("B")};
+    QByteArray base = Bytes(QFileInfo(top.path()).canonicalFilePath());
+    Drive a{Text("a"), QStringLiteral("A")};
+    Drive nested{Text("a/nested"), QStringLiteral("N")};
+    Drive b{Text("b"), QStringLiteral("B")};
 
     Land()
     {
-        MakeDirectories(base, {QStringLiteral("a/sub/alpha"), QStringLiteral("a/sub/beta"),
-                               QStringLiteral("a/sub/Gamma"), QStringLiteral("a/nested/deep"),
-                               QStringLiteral("a/nestedfoo"), QStringLiteral("b/x")});
-        MakeFile(base + QStringLiteral("/a/sub/file.txt"));
+        MakeDirectories(base, {"a/sub/alpha", "a/sub/beta", "a/sub/Gamma", "a/sub/caf\xE9/a\033b",
+                               "a/nested/deep", "a/nestedfoo", "b/x"});
+        MakeFile(base + "/a/sub/file.txt");
     }
+    ~Land() { RemoveTree(base); }
+    Land(const Land &) = delete;
+    Land &operator=(const Land &) = delete;
 
-    QString operator()(const QString &relative) const { return base + QLatin1Char('/') + relative; }
+    QByteArray operator()(const char *relative) const { return base + '/' + relative; }
+    QString Text(const char *relative) const { return QFile::decodeName((*this)(relative)); }
 
     // A path of a table row, where "%" stands for the land's base.
-    QString Spelled(QString path) const { return path.replace(QLatin1Char('%'), base); }
+    QByteArray Spelled(QByteArray path) const { return path.replace('%', base); }
+    QString Spelled(QString path) const { return path.replace('%', QFile::decodeName(base)); }
 
     std::unique_ptr<DriveSource> Source(bool reversed = false) const
     {
@@ -141,6 +175,8 @@ private slots:
     void openingAnEntry();
     void openingAnEntryRemovedMeanwhileFails_data();
     void openingAnEntryRemovedMeanwhileFails();
+    void aFailureOfWhoeverHearsIsToldNotThrown_data();
+    void aFailureOfWhoeverHearsIsToldNotThrown();
     void setPathNotifies();
     void setPathToTheSameDirectoryIsQuiet_data();
     void setPathToTheSameDirectoryIsQuiet();
@@ -155,23 +191,23 @@ private slots:
     void choosingADriveByKeyNotifies();
 
 private:
-    QString m_startDirectory;
+    QByteArray m_startDirectory;
     std::unique_ptr<Land> m_land;
 };
 
 void TestDirectories::init()
 {
-    m_startDirectory = QDir::currentPath();
+    m_startDirectory = ProcessDirectory();
     m_land = std::make_unique<Land>();
     QVERIFY(m_land->top.isValid());
     // Every test starts with the process in a/sub; those that need another place go there.
-    QVERIFY(QDir::setCurrent((*m_land)("a/sub")));
+    QVERIFY(MakeCurrent((*m_land)("a/sub")));
 }
 
 void TestDirectories::cleanup()
 {
     // Back out of the temporary directories before they are removed.
-    QVERIFY(QDir::setCurrent(m_startDirectory));
+    QVERIFY(MakeCurrent(m_startDirectory));
     m_land.reset();
 }
 
@@ -217,6 +253,10 @@ void TestDirectories::driveHolds()
     QFETCH(QString, path);
     QFETCH(bool, holds);
     QCOMPARE(DriveHolds(root, path), holds);
+#ifndef Q_OS_WIN
+    // The same as the system's bytes.
+    QCOMPARE(DriveHolds(Bytes(root), Bytes(path)), holds);
+#endif
 }
 
 void TestDirectories::driveValue_data()
@@ -258,36 +298,28 @@ void TestDirectories::driveValue()
 
 void TestDirectories::driveOfPicksTheLongestRootThatHolds_data()
 {
-    QTest::addColumn<QString>("path"); // relative ones from drive a's root
+    QTest::addColumn<QByteArray>("path"); // relative ones from drive a's root
     QTest::addColumn<QString>("drive");
 
-    QTest::newRow("a's root") << "%/a"
-                              << "A";
-    QTest::newRow("inside a") << "%/a/sub/alpha"
-                              << "A";
-    QTest::newRow("the nested root") << "%/a/nested"
-                                     << "N";
-    QTest::newRow("inside the nested drive") << "%/a/nested/deep"
-                                             << "N";
-    QTest::newRow("a name that starts like the nested root") << "%/a/nestedfoo"
-                                                             << "A";
-    QTest::newRow("through ..") << "%/a/sub/../nested/deep"
-                                << "N";
-    QTest::newRow("not yet existing") << "%/a/nested/later/on"
-                                      << "N";
-    QTest::newRow("b") << "%/b/x"
-                       << "B";
-    QTest::newRow("relative") << "nested/deep"
-                              << "N";
+    QTest::newRow("a's root") << QByteArray("%/a") << "A";
+    QTest::newRow("inside a") << QByteArray("%/a/sub/alpha") << "A";
+    QTest::newRow("a name in no encoding") << QByteArray("%/a/sub/caf\xE9") << "A";
+    QTest::newRow("the nested root") << QByteArray("%/a/nested") << "N";
+    QTest::newRow("inside the nested drive") << QByteArray("%/a/nested/deep") << "N";
+    QTest::newRow("a name that starts like the nested root") << QByteArray("%/a/nestedfoo") << "A";
+    QTest::newRow("through ..") << QByteArray("%/a/sub/../nested/deep") << "N";
+    QTest::newRow("not yet existing") << QByteArray("%/a/nested/later/on") << "N";
+    QTest::newRow("b") << QByteArray("%/b/x") << "B";
+    QTest::newRow("relative") << QByteArray("nested/deep") << "N";
 }
 
 void TestDirectories::driveOfPicksTheLongestRootThatHolds()
 {
-    QFETCH(QString, path);
+    QFETCH(QByteArray, path);
     QFETCH(QString, drive);
     const Land &land = *m_land;
     path = land.Spelled(path);
-    QVERIFY(QDir::setCurrent(land.a.root));
+    QVERIFY(MakeCurrent(land("a")));
 
     // Either listing order: the answer must not depend on which holder comes first.
     for (const bool reversed : {false, true}) {
@@ -298,58 +330,60 @@ void TestDirectories::driveOfPicksTheLongestRootThatHolds()
 
 void TestDirectories::driveOfAPathOnNoListedDrive_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path");
 
-    const QString program = QCoreApplication::applicationDirPath();
-    QTest::newRow("top") << "/";
+    const QByteArray program = Bytes(QCoreApplication::applicationDirPath());
+    QTest::newRow("top") << QByteArray("/");
     QTest::newRow("the test program's directory") << program;
     // On a listed drive such a path has its drive; off them it must have one too.
     QTest::newRow("not yet made") << program + "/not/yet/made";
+    QTest::newRow("not yet made, in no encoding") << program + "/caf\xE9/later";
 }
 
 void TestDirectories::driveOfAPathOnNoListedDrive()
 {
-    QFETCH(QString, path);
+    QFETCH(QByteArray, path);
     const CurrentPlace place(m_land->Source());
     const Drive drive = place.DriveOf(path);
-    QVERIFY2(!drive.root.isEmpty(), qPrintable(path));
-    QVERIFY2(DriveHolds(drive.root, path), qPrintable(drive.root));
+    QVERIFY2(!drive.root.isEmpty(), path.constData());
+    QVERIFY2(DriveHolds(Bytes(drive.root), path), qPrintable(drive.root));
 }
 
 void TestDirectories::eachDriveRemembersItsDirectory()
 {
     const Land &land = *m_land;
+    const QByteArray rootOfB = Bytes(land.b.root);
     // Reached without the place: it must still be remembered when it is left.
     CurrentPlace place(land.Source());
     QCOMPARE(place.CurrentDrive(), land.a);
     QCOMPARE(place.DriveDirectory(land.a), land("a/sub"));
-    QCOMPARE(place.DriveDirectory(land.b), land.b.root);
+    QCOMPARE(place.DriveDirectory(land.b), rootOfB);
 
     place.MakeDriveCurrent(land.b);
-    QCOMPARE(QDir::currentPath(), land.b.root);
+    QCOMPARE(ProcessDirectory(), rootOfB);
     QCOMPARE(place.CurrentDrive(), land.b);
 
     place.MakeDirectoryCurrent(land("b/x"));
-    QCOMPARE(QDir::currentPath(), land("b/x"));
+    QCOMPARE(ProcessDirectory(), land("b/x"));
     QCOMPARE(place.CurrentDirectory(), land("b/x"));
     QCOMPARE(place.DriveDirectory(land.b), land("b/x"));
 
     place.MakeDriveCurrent(land.a);
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
     QCOMPARE(place.DriveDirectory(land.b), land("b/x"));
 
     place.MakeDriveCurrent(land.b);
-    QCOMPARE(QDir::currentPath(), land("b/x"));
+    QCOMPARE(ProcessDirectory(), land("b/x"));
 
     // Making the current drive current again stays where it is.
     place.MakeDriveCurrent(land.b);
-    QCOMPARE(QDir::currentPath(), land("b/x"));
+    QCOMPARE(ProcessDirectory(), land("b/x"));
 
     place.MakeDriveCurrent(land.a);
-    QVERIFY(QDir(land("b/x")).removeRecursively());
-    QCOMPARE(place.DriveDirectory(land.b), land.b.root);
+    QCOMPARE(::rmdir(land("b/x").constData()), 0);
+    QCOMPARE(place.DriveDirectory(land.b), rootOfB);
     place.MakeDriveCurrent(land.b);
-    QCOMPARE(QDir::currentPath(), land.b.root);
+    QCOMPARE(ProcessDirectory(), rootOfB);
 }
 
 void TestDirectories::aNestedDriveKeepsItsOwnDirectory()
@@ -363,26 +397,31 @@ void TestDirectories::aNestedDriveKeepsItsOwnDirectory()
     QCOMPARE(place.DriveDirectory(land.a), land("a/sub"));
 
     place.MakeDriveCurrent(land.a);
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
     QCOMPARE(place.DriveDirectory(land.nested), land("a/nested/deep"));
     place.MakeDriveCurrent(land.nested);
-    QCOMPARE(QDir::currentPath(), land("a/nested/deep"));
+    QCOMPARE(ProcessDirectory(), land("a/nested/deep"));
 }
 
 void TestDirectories::enteringAMissingDirectoryChangesNothing_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("named"); // how the message names it
 
-    QTest::newRow("missing") << "%/b/none";
-    QTest::newRow("missing two deep") << "%/none/none";
-    QTest::newRow("a file") << "%/a/sub/file.txt";
+    QTest::newRow("missing") << QByteArray("%/b/none") << "%/b/none";
+    QTest::newRow("missing two deep") << QByteArray("%/none/none") << "%/none/none";
+    QTest::newRow("a file") << QByteArray("%/a/sub/file.txt") << "%/a/sub/file.txt";
+    QTest::newRow("missing, in no encoding")
+        << QByteArray("%/b/caf\xE9") << QStringLiteral("%/b/caf\\xE9");
 }
 
 void TestDirectories::enteringAMissingDirectoryChangesNothing()
 {
-    QFETCH(QString, target);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, named);
     const Land &land = *m_land;
     target = land.Spelled(target);
+    named = land.Spelled(named);
     CurrentPlace place(land.Source());
     place.MakeDriveCurrent(land.b);
     place.MakeDirectoryCurrent(land("b/x"));
@@ -391,21 +430,21 @@ void TestDirectories::enteringAMissingDirectoryChangesNothing()
     const std::optional<QString> message =
         PlatformMessage([&] { place.MakeDirectoryCurrent(target); });
     QVERIFY(message);
-    QVERIFY2(message->contains(target), qPrintable(*message));
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QVERIFY2(message->contains(QLatin1Char('"') + named + QLatin1Char('"')), qPrintable(*message));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
     QCOMPARE(place.DriveDirectory(land.b), land("b/x"));
 }
 
 void TestDirectories::aDriveWhoseRootIsGoneCannotBeMadeCurrent()
 {
     const Land &land = *m_land;
-    const Drive gone{land("gone"), QStringLiteral("G")};
+    const Drive gone{land.Text("gone"), QStringLiteral("G")};
     CurrentPlace place(std::make_unique<ListedDrives>(QList<Drive>{land.a, gone}));
 
     const std::optional<QString> message = PlatformMessage([&] { place.MakeDriveCurrent(gone); });
     QVERIFY(message);
     QVERIFY2(message->contains(gone.root), qPrintable(*message));
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
     QCOMPARE(place.CurrentDrive(), land.a);
 }
 
@@ -427,134 +466,154 @@ void TestDirectories::mountedDrivesAreDirectoriesToSaveIn()
 
 void TestDirectories::mountedDrivesHoldTheCurrentDirectory_data()
 {
-    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QByteArray>("directory");
 
-    QTest::newRow("where the test started") << QDir::currentPath();
-    QTest::newRow("temporary") << QDir::tempPath();
+    QTest::newRow("where the test started") << ProcessDirectory();
+    QTest::newRow("temporary") << Bytes(QDir::tempPath());
     // A memory file system that the list otherwise leaves out.
-    QTest::newRow("shared memory") << "/dev/shm";
+    QTest::newRow("shared memory") << QByteArray("/dev/shm");
+    // Looked up through the directory above it, which text can name.
+    QTest::newRow("a name in no encoding") << QByteArray("%/a/sub/caf\xE9");
 }
 
 void TestDirectories::mountedDrivesHoldTheCurrentDirectory()
 {
-    QFETCH(QString, directory);
-    const QString mountPoint = QStorageInfo(directory).rootPath();
-    if (!QFileInfo(directory).isDir() || mountPoint.isEmpty())
+    QFETCH(QByteArray, directory);
+    directory = m_land->Spelled(directory);
+    // A name text cannot hold is looked for through the directory above it, on the same file
+    // system here.
+    const bool asText = Bytes(QFile::decodeName(directory)) == directory;
+    const QString mountPoint =
+        QStorageInfo(QFile::decodeName(asText ? directory : ParentOf(directory))).rootPath();
+    if (!IsDirectory(directory) || mountPoint.isEmpty())
         QSKIP("No such directory on this machine");
-    QVERIFY(QDir::setCurrent(directory));
+    QVERIFY(MakeCurrent(directory));
 
     const QList<Drive> drives = MountedDrives().Drives();
     // The drive must be the file system the directory is on, not merely one above it.
     const CurrentPlace place(std::make_unique<ListedDrives>(drives));
-    const Drive current = place.DriveOf(QDir::currentPath());
+    const Drive current = place.DriveOf(ProcessDirectory());
     QVERIFY(drives.contains(current));
     QCOMPARE(current.root, QDir::fromNativeSeparators(mountPoint));
 }
 
 void TestDirectories::subdirectoriesLeaveOutFilesAndHiddenOnes()
 {
-    const QString base = (*m_land)("listing");
-    MakeDirectories(
-        base, {QStringLiteral("shown"), QStringLiteral(".hidden"), QStringLiteral("shown/inner")});
-    MakeFile(base + QStringLiteral("/file"));
-    MakeFile(base + QStringLiteral("/.hiddenfile"));
-    // A link to nowhere is neither a directory nor a reason to fail.
-    QVERIFY(QFile::link(base + QStringLiteral("/nowhere"), base + QStringLiteral("/dangling")));
+    const QByteArray base = (*m_land)("listing");
+    MakeDirectories(base, {"shown", ".hidden", "shown/inner"});
+    MakeFile(base + "/file");
+    MakeFile(base + "/.hiddenfile");
+    // A link to nowhere is neither a directory nor a reason to fail; a link to a directory is a
+    // directory.
+    QCOMPARE(::symlink("nowhere", (base + "/dangling").constData()), 0);
+    QCOMPARE(::symlink("shown", (base + "/linked").constData()), 0);
 
-    QCOMPARE(ReadSubdirectories(base), QStringList{QStringLiteral("shown")});
-    QCOMPARE(ReadSubdirectories(base + QStringLiteral("/shown/inner")), QStringList());
+    QCOMPARE(ReadSubdirectories(base), (QByteArrayList{"linked", "shown"}));
+    QCOMPARE(ReadSubdirectories(base + "/shown/inner"), QByteArrayList());
 }
 
 void TestDirectories::subdirectoriesInTheOrderAPersonLooks_data()
 {
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QByteArrayList>("order");
 
     QTest::newRow("numbers by value")
-        << QStringList{"a10", "a2", "a1", "a20"} << QStringList{"a1", "a2", "a10", "a20"};
-    QTest::newRow("case ignored") << QStringList{"b", "C", "A"} << QStringList{"A", "b", "C"};
-    QTest::newRow("both") << QStringList{"B", "img10", "Img9", "a"}
-                          << QStringList{"a", "B", "Img9", "img10"};
+        << QByteArrayList{"a10", "a2", "a1", "a20"} << QByteArrayList{"a1", "a2", "a10", "a20"};
+    QTest::newRow("case ignored") << QByteArrayList{"b", "C", "A"} << QByteArrayList{"A", "b", "C"};
+    QTest::newRow("both") << QByteArrayList{"B", "img10", "Img9", "a"}
+                          << QByteArrayList{"a", "B", "Img9", "img10"};
+    QTest::newRow("a name in no encoding by how it shows")
+        << QByteArrayList{"d", "caf\xE9", "B"} << QByteArrayList{"B", "caf\xE9", "d"};
+    // Both show as caf\xE9; the system may list them either way round.
+    QTest::newRow("names that show alike by their bytes")
+        << QByteArrayList{"caf\xE9", "caf\\xE9"} << QByteArrayList{"caf\\xE9", "caf\xE9"};
 }
 
 void TestDirectories::subdirectoriesInTheOrderAPersonLooks()
 {
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, order);
-    const QString base = (*m_land)("listing");
+    QFETCH(QByteArrayList, names);
+    QFETCH(QByteArrayList, order);
+    const QByteArray base = (*m_land)("listing");
     MakeDirectories(base, names);
     QCOMPARE(ReadSubdirectories(base), order);
 }
 
 void TestDirectories::readingAMissingDirectoryThrows_data()
 {
-    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QByteArray>("directory");
+    QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing") << "%/none";
-    QTest::newRow("a file") << "%/a/sub/file.txt";
+    QTest::newRow("missing") << QByteArray("%/none") << "%/none";
+    QTest::newRow("a file") << QByteArray("%/a/sub/file.txt") << "%/a/sub/file.txt";
+    QTest::newRow("missing, in no encoding")
+        << QByteArray("%/caf\xE9\x1B") << QStringLiteral("%/caf\\xE9\\x1B");
 }
 
 void TestDirectories::readingAMissingDirectoryThrows()
 {
-    QFETCH(QString, directory);
+    QFETCH(QByteArray, directory);
+    QFETCH(QString, named);
     directory = m_land->Spelled(directory);
+    named = m_land->Spelled(named);
     const std::optional<QString> message = PlatformMessage([&] { ReadSubdirectories(directory); });
     QVERIFY(message);
-    QVERIFY2(message->contains(directory), qPrintable(*message));
+    QVERIFY2(message->contains(QLatin1Char('"') + named + QLatin1Char('"')), qPrintable(*message));
 }
 
 void TestDirectories::listStartsAtTheCurrentDirectory_data()
 {
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QStringList>("subdirectories");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArrayList>("subdirectories");
 
-    QTest::newRow("nested") << "%/a/sub" << QStringList{"alpha", "beta", "Gamma"};
-    QTest::newRow("no subdirectories") << "%/a/sub/alpha" << QStringList();
-    QTest::newRow("top of the file system") << "/" << ReadSubdirectories(QStringLiteral("/"));
+    QTest::newRow("nested") << QByteArray("%/a/sub")
+                            << QByteArrayList{"alpha", "beta", "caf\xE9", "Gamma"};
+    QTest::newRow("no subdirectories") << QByteArray("%/a/sub/alpha") << QByteArrayList();
+    QTest::newRow("names in no encoding")
+        << QByteArray("%/a/sub/caf\xE9") << QByteArrayList{"a\033b"};
+    QTest::newRow("top of the file system") << QByteArray("/") << ReadSubdirectories("/");
 }
 
 void TestDirectories::listStartsAtTheCurrentDirectory()
 {
-    QFETCH(QString, start);
-    QFETCH(QStringList, subdirectories);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArrayList, subdirectories);
     start = m_land->Spelled(start);
-    QVERIFY(QDir::setCurrent(start));
+    QVERIFY(MakeCurrent(start));
     const CurrentPlace place(m_land->Source());
     DirectoryList list(place);
 
     QCOMPARE(list.path(), start);
-    const QStringList above = PathsFromTheTop(start);
+    const QByteArrayList above = PathsFromTheTop(start);
     QCOMPARE(list.OpenRow(), above.size() - 1);
     QCOMPARE(list.count(), above.size() + subdirectories.size());
     QCOMPARE(list.currentRow(), list.OpenRow());
     for (int row = 0; row < above.size(); ++row)
         QCOMPARE(list.EntryPath(row), above.at(row));
     QCOMPARE(list.item(0)->text(), QStringLiteral("/"));
-    QCOMPARE(list.item(list.OpenRow())->text(), QFileInfo(start).fileName().isEmpty()
-                                                    ? QStringLiteral("/")
-                                                    : QFileInfo(start).fileName());
+    QCOMPARE(list.item(list.OpenRow())->text(),
+             start == "/" ? QStringLiteral("/") : Shown(start.mid(start.lastIndexOf('/') + 1)));
     for (int i = 0; i < subdirectories.size(); ++i) {
         const int row = list.OpenRow() + 1 + i;
-        QCOMPARE(list.item(row)->text(), subdirectories.at(i));
-        QCOMPARE(list.EntryPath(row), QDir(start).filePath(subdirectories.at(i)));
+        QCOMPARE(list.item(row)->text(), Shown(subdirectories.at(i)));
+        QCOMPARE(list.EntryPath(row), (start == "/" ? start : start + '/') + subdirectories.at(i));
     }
-    QCOMPARE(list.EntryPath(list.count()), QString());
+    QCOMPARE(list.EntryPath(list.count()), QByteArray());
 }
 
 void TestDirectories::listStartsEvenWhenTheCurrentDirectoryIsGone()
 {
     // Another program may remove the directory the process is in; the list must still show
     // real directories, from the top down, and not a chain of steps up from nowhere.
-    const QString gone = (*m_land)("a/sub/alpha");
-    QVERIFY(QDir::setCurrent(gone));
-    QVERIFY(QDir(gone).removeRecursively());
+    const QByteArray gone = (*m_land)("a/sub/alpha");
+    QVERIFY(MakeCurrent(gone));
+    QCOMPARE(::rmdir(gone.constData()), 0);
     const CurrentPlace place(m_land->Source());
     DirectoryList list(place);
 
-    QVERIFY2(QDir::isAbsolutePath(list.path()), qPrintable(list.path()));
-    QVERIFY2(list.OpenRow() < PathsFromTheTop(gone).size(), qPrintable(list.EntryPath(1)));
+    QVERIFY2(list.path().startsWith('/'), list.path().constData());
+    QVERIFY2(list.OpenRow() < PathsFromTheTop(gone).size(), list.EntryPath(1).constData());
     for (int row = 0; row < list.count(); ++row)
-        QVERIFY2(QDir::isAbsolutePath(list.EntryPath(row)), qPrintable(list.EntryPath(row)));
+        QVERIFY2(list.EntryPath(row).startsWith('/'), list.EntryPath(row).constData());
 }
 
 void TestDirectories::highlightingAnEntryChangesNothing()
@@ -580,22 +639,25 @@ void TestDirectories::highlightingAnEntryChangesNothing()
 void TestDirectories::openingAnEntry_data()
 {
     QTest::addColumn<QString>("gesture");
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("target");
     QTest::addColumn<bool>("changes");
 
     for (const char *gesture : {"double-click", "Return", "Enter"}) {
         const QString g = QLatin1String(gesture);
-        QTest::addRow("%s on a subdirectory", gesture) << g << "%/a/sub/beta" << true;
-        QTest::addRow("%s on the parent", gesture) << g << "%/a" << true;
-        QTest::addRow("%s on the top", gesture) << g << "/" << true;
-        QTest::addRow("%s on the list's own directory", gesture) << g << "%/a/sub" << false;
+        QTest::addRow("%s on a subdirectory", gesture) << g << QByteArray("%/a/sub/beta") << true;
+        QTest::addRow("%s on a name in no encoding", gesture)
+            << g << QByteArray("%/a/sub/caf\xE9") << true;
+        QTest::addRow("%s on the parent", gesture) << g << QByteArray("%/a") << true;
+        QTest::addRow("%s on the top", gesture) << g << QByteArray("/") << true;
+        QTest::addRow("%s on the list's own directory", gesture)
+            << g << QByteArray("%/a/sub") << false;
     }
 }
 
 void TestDirectories::openingAnEntry()
 {
     QFETCH(QString, gesture);
-    QFETCH(QString, target);
+    QFETCH(QByteArray, target);
     QFETCH(bool, changes);
     const Land &land = *m_land;
     target = land.Spelled(target);
@@ -605,7 +667,7 @@ void TestDirectories::openingAnEntry()
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
     QSignalSpy failures(&list, &DirectoryList::openFailed);
     // Whoever hears of the change reads the new path from the list at once.
-    QString pathWhenNotified;
+    QByteArray pathWhenNotified;
     connect(&list, &DirectoryList::pathChanged, &list, [&] { pathWhenNotified = list.path(); });
 
     const int row = RowOf(list, target);
@@ -617,11 +679,11 @@ void TestDirectories::openingAnEntry()
     QCOMPARE(list.EntryPath(list.OpenRow()), target);
     QCOMPARE(changed.count(), changes ? 1 : 0);
     if (changes) {
-        QCOMPARE(changed.at(0).at(0).toString(), target);
+        QCOMPARE(changed.at(0).at(0).toByteArray(), target);
         QCOMPARE(pathWhenNotified, target);
     }
     // Only the place moves the process; the list just shows.
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
 }
 
 void TestDirectories::openingAnEntryRemovedMeanwhileFails_data()
@@ -644,15 +706,49 @@ void TestDirectories::openingAnEntryRemovedMeanwhileFails()
 
     const int row = RowOf(list, land("a/sub/beta"));
     QVERIFY(row >= 0);
-    QVERIFY(QDir(land("a/sub/beta")).removeRecursively());
+    QCOMPARE(::rmdir(land("a/sub/beta").constData()), 0);
     OpenByHand(list, row, gesture);
 
     QCOMPARE(failures.count(), 1);
     const QString message = failures.at(0).at(0).toString();
-    QVERIFY2(message.contains(land("a/sub/beta")), qPrintable(message));
+    QVERIFY2(message.contains(land.Text("a/sub/beta")), qPrintable(message));
     QCOMPARE(list.path(), land("a/sub"));
     QCOMPARE(list.EntryPath(list.OpenRow()), land("a/sub"));
     QCOMPARE(changed.count(), 0);
+}
+
+void TestDirectories::aFailureOfWhoeverHearsIsToldNotThrown_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a library's error, by a double-click") << "double-click"
+                                                          << "file system error"
+                                                          << "Cannot convert character sequence";
+    QTest::newRow("no memory, by Enter") << "Return"
+                                         << "no memory"
+                                         << "Out of memory";
+}
+
+void TestDirectories::aFailureOfWhoeverHearsIsToldNotThrown()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const CurrentPlace place(m_land->Source());
+    DirectoryList list(place);
+    QVERIFY(Show(list));
+    QSignalSpy failures(&list, &DirectoryList::openFailed);
+    connect(&list, &DirectoryList::pathChanged, &list, Fault(fault));
+
+    // An exception out of the gesture would fail the test where Qt's event loop would end the
+    // program.
+    OpenByHand(list, RowOf(list, (*m_land)("a/sub/beta")), gesture);
+
+    QCOMPARE(failures.count(), 1);
+    const QString told = failures.at(0).at(0).toString();
+    QVERIFY2(told.contains(message), qPrintable(told));
 }
 
 void TestDirectories::setPathNotifies()
@@ -665,24 +761,25 @@ void TestDirectories::setPathNotifies()
     list.SetPath(land("b/x"));
     QCOMPARE(list.path(), land("b/x"));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toString(), land("b/x"));
+    QCOMPARE(changed.at(0).at(0).toByteArray(), land("b/x"));
     QCOMPARE(list.count(), list.OpenRow() + 1);
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
 }
 
 void TestDirectories::setPathToTheSameDirectoryIsQuiet_data()
 {
-    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<QByteArray>("spelling");
 
-    QTest::newRow("the same") << "%/a/sub";
-    QTest::newRow("trailing slash") << "%/a/sub/";
-    QTest::newRow("through ..") << "%/a/sub/beta/../../sub";
-    QTest::newRow("through .") << "%/a/./sub";
+    QTest::newRow("the same") << QByteArray("%/a/sub");
+    QTest::newRow("trailing slash") << QByteArray("%/a/sub/");
+    QTest::newRow("through ..") << QByteArray("%/a/sub/beta/../../sub");
+    QTest::newRow("through .") << QByteArray("%/a/./sub");
+    QTest::newRow("relative") << QByteArray(".");
 }
 
 void TestDirectories::setPathToTheSameDirectoryIsQuiet()
 {
-    QFETCH(QString, spelling);
+    QFETCH(QByteArray, spelling);
     const Land &land = *m_land;
     spelling = land.Spelled(spelling);
     const CurrentPlace place(land.Source());
@@ -696,17 +793,22 @@ void TestDirectories::setPathToTheSameDirectoryIsQuiet()
 
 void TestDirectories::setPathToAMissingDirectoryThrows_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing") << "%/a/none";
-    QTest::newRow("a file") << "%/a/sub/file.txt";
+    QTest::newRow("missing") << QByteArray("%/a/none") << "%/a/none";
+    QTest::newRow("a file") << QByteArray("%/a/sub/file.txt") << "%/a/sub/file.txt";
+    QTest::newRow("missing, in no encoding")
+        << QByteArray("%/a/\xE9t\xE9") << QStringLiteral("%/a/\\xE9t\\xE9");
 }
 
 void TestDirectories::setPathToAMissingDirectoryThrows()
 {
-    QFETCH(QString, target);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, named);
     const Land &land = *m_land;
     target = land.Spelled(target);
+    named = land.Spelled(named);
     const CurrentPlace place(land.Source());
     DirectoryList list(place);
     const int entries = list.count();
@@ -714,7 +816,7 @@ void TestDirectories::setPathToAMissingDirectoryThrows()
 
     const std::optional<QString> message = PlatformMessage([&] { list.SetPath(target); });
     QVERIFY(message);
-    QVERIFY2(message->contains(target), qPrintable(*message));
+    QVERIFY2(message->contains(QLatin1Char('"') + named + QLatin1Char('"')), qPrintable(*message));
     QCOMPARE(list.path(), land("a/sub"));
     QCOMPARE(list.count(), entries);
     QCOMPARE(changed.count(), 0);
@@ -735,13 +837,13 @@ void TestDirectories::setPathToDriveGoesWhereThePlaceRemembers()
     QCOMPARE(changed.count(), 1);
 
     list.SetPathToDrive(land.nested);
-    QCOMPARE(list.path(), land.nested.root);
+    QCOMPARE(list.path(), Bytes(land.nested.root));
 
     // The current drive's directory is the process's, wherever the list was.
     list.SetPathToDrive(land.a);
     QCOMPARE(list.path(), land("a/sub"));
     QCOMPARE(changed.count(), 3);
-    QCOMPARE(QDir::currentPath(), land("a/sub"));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
 }
 
 void TestDirectories::driveListShowsAndSelects()

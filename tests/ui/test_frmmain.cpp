@@ -102,7 +102,8 @@ private slots:
     void okAndResetRepaintOneColumn();
     void anErrorStopsTheCommandButNotTheProgram_data();
     void anErrorStopsTheCommandButNotTheProgram();
-    void colourEntriesTakeAtMostThreeCharacters();
+    void entriesKeepWhatIsTypedOrPasted_data();
+    void entriesKeepWhatIsTypedOrPasted();
     void exitEndsTheProgram();
 
 private:
@@ -433,24 +434,57 @@ void TestFrmMain::anErrorStopsTheCommandButNotTheProgram()
     QVERIFY(m_window->picIce()->isVisible());
 }
 
-void TestFrmMain::colourEntriesTakeAtMostThreeCharacters()
+void TestFrmMain::entriesKeepWhatIsTypedOrPasted_data()
 {
+    QTest::addColumn<bool>("percent"); // else the red entry
+    QTest::addColumn<bool>("pasted");  // else typed
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<double>("read"); // the number the window reads from it
+
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    QTest::newRow("colour typed, cut at three")
+        << false << false << QStringLiteral("12345") << QStringLiteral("123") << 123.0;
+    QTest::newRow("colour pasted, cut at three")
+        << false << true << QStringLiteral("98765") << QStringLiteral("987") << 987.0;
+    QTest::newRow("percent typed, kept whole")
+        << true << false << QStringLiteral("1234567") << QStringLiteral("1234567") << 1234567.0;
+    // A pasted pair cut in two by the entry's length leaves half of it behind.
+    QTest::newRow("colour pasted, cut inside a surrogate pair")
+        << false << true << QStringLiteral("12") + high + low << QStringLiteral("12") + high
+        << 12.0;
+    QTest::newRow("percent pasted, half a pair after the number")
+        << true << true << QStringLiteral("40") + low << QStringLiteral("40") + low << 40.0;
+    QTest::newRow("percent pasted, half a pair before the number")
+        << true << true << high + QStringLiteral("40") << high + QStringLiteral("40") << 0.0;
+}
+
+void TestFrmMain::entriesKeepWhatIsTypedOrPasted()
+{
+    QFETCH(bool, percent);
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    QFETCH(double, read);
+
     m_window->cmdClear_Click();
-    QLineEdit *red = m_window->txtRed(0);
-    red->clear();
-    red->setFocus();
-    QTest::keyClicks(red, QStringLiteral("12345"));
-    QCOMPARE(red->text(), QStringLiteral("123"));
+    QLineEdit *entry = percent ? m_window->txtPercent(0) : m_window->txtRed(0);
+    entry->clear();
+    entry->setFocus();
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(input);
+        entry->paste();
+    } else {
+        QTest::keyClicks(entry, input);
+    }
+    QCOMPARE(entry->text(), kept);
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("98765"));
-    red->clear();
-    red->paste();
-    QCOMPARE(red->text(), QStringLiteral("987"));
-
-    QLineEdit *percent = m_window->txtPercent(0);
-    percent->clear();
-    QTest::keyClicks(percent, QStringLiteral("1234567"));
-    QCOMPARE(percent->text(), QStringLiteral("1234567"));
+    const ColumnTexts texts = m_window->Column(0).texts;
+    QCOMPARE(ReadEntryNumber(percent ? texts.percent : texts.red), read);
+    // The commands read it as any other text.
+    button(QStringLiteral("cmdSetOK0"))->click();
+    QCOMPARE(m_messages, QStringList());
 }
 
 void TestFrmMain::exitEndsTheProgram()

@@ -20,7 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -31,11 +34,14 @@ using namespace frostloom::testfiles;
 
 namespace {
 
-// The file must be a 24-bit BMP of exactly the tile's cells.
-void VerifyTileFile(const QString &path, const TileCanvas &tile)
+// The file must be a 24-bit BMP of exactly the tile's cells. Its name is the system's bytes,
+// read by the system's own calls, since Qt would take it for text.
+void VerifyTileFile(const QByteArray &path, const TileCanvas &tile)
 {
-    const QByteArray bytes = readBytes(path);
-    QVERIFY2(bytes.startsWith("BM"), qPrintable(path));
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    const QByteArray bytes = QByteArray::fromStdString(
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    QVERIFY2(bytes.startsWith("BM"), path.constData());
     QCOMPARE(static_cast<int>(static_cast<unsigned char>(bytes.at(28))), 24);
     QImage image;
     QVERIFY(image.loadFromData(bytes, "BMP"));
@@ -48,19 +54,24 @@ void VerifyTileFile(const QString &path, const TileCanvas &tile)
     }
 }
 
+void VerifyTileFile(const QString &path, const TileCanvas &tile)
+{
+    VerifyTileFile(Bytes(path), tile);
+}
+
 // Opens an entry of the directory list the way a person does, by a double-click on it.
-void DoubleClickEntry(DirectoryList &list, const QString &path)
+void DoubleClickEntry(DirectoryList &list, const QByteArray &path)
 {
     const int row = RowOf(list, path);
-    QVERIFY2(row >= 0, qPrintable(path));
+    QVERIFY2(row >= 0, path.constData());
     OpenByHand(list, row, QStringLiteral("double-click"));
 }
 
 // The same by the keyboard: highlight the entry, then Enter.
-void EnterEntry(DirectoryList &list, const QString &path)
+void EnterEntry(DirectoryList &list, const QByteArray &path)
 {
     const int row = RowOf(list, path);
-    QVERIFY2(row >= 0, qPrintable(path));
+    QVERIFY2(row >= 0, path.constData());
     list.setFocus();
     OpenByHand(list, row, QStringLiteral("Return"));
 }
@@ -90,15 +101,22 @@ private slots:
     void opensAsLaidOut();
     void focusStartsOnCancelAndTabGoesRound();
     void enterInTheNameDoesNotSave();
-    void answerGoesThroughTheClipboard_data();
-    void answerGoesThroughTheClipboard();
+    void answerIsOfferedOnTheClipboardAndTakenFromTheDialog_data();
+    void answerIsOfferedOnTheClipboardAndTakenFromTheDialog();
+    void controlCharactersInTheNameAreRefused_data();
+    void controlCharactersInTheNameAreRefused();
     void openedSubdirectoryReceivesTheFile();
+    void directoriesNamedInNoEncodingAreListedOpenedAndSavedInto_data();
+    void directoriesNamedInNoEncodingAreListedOpenedAndSavedInto();
     void nextDialogStartsWhereTheLastWasLeft();
     void secondSaveReplacesTheFirst();
     void driveChangeGoesBackToTheDrivesLastDirectory();
     void failedWriteIsReportedAndChangesNothing_data();
     void failedWriteIsReportedAndChangesNothing();
     void vanishedDirectoryIsReportedAndStaysPut();
+    void removedCurrentDirectoryIsNamedAndNothingIsWritten();
+    void anExceptionInACommandIsShownAndTheProgramGoesOn_data();
+    void anExceptionInACommandIsShownAndTheProgramGoesOn();
 
 private:
     // Clicks Save in the main window; while its dialog is open, does what the test
@@ -111,9 +129,10 @@ private:
     QString Path(const QString &name) const { return QDir(home()).filePath(name); }
     const TileCanvas &tile() const { return m_window->canvases().tile; }
 
-    QString m_startDirectory;
+    QByteArray m_startDirectory;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_otherDrive;
+    ListedDrives *m_drives = nullptr; // owned by the place
     std::unique_ptr<CurrentPlace> m_place;
     ScriptSlot m_source;
     QStringList m_messages;
@@ -122,7 +141,7 @@ private:
 
 void TestFrmSave::init()
 {
-    m_startDirectory = QDir::currentPath();
+    m_startDirectory = ProcessDirectory();
     m_dir = std::make_unique<QTemporaryDir>();
     m_otherDrive = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_otherDrive->isValid());
@@ -132,8 +151,10 @@ void TestFrmSave::init()
     QVERIFY(QDir(other).mkpath(QStringLiteral("deep/deeper")));
     QVERIFY(QDir::setCurrent(root));
 
-    m_place = std::make_unique<CurrentPlace>(std::make_unique<ListedDrives>(
-        QList<Drive>{{root, QStringLiteral("TEST")}, {other, QStringLiteral("OTHER")}}));
+    auto drives = std::make_unique<ListedDrives>(
+        QList<Drive>{{root, QStringLiteral("TEST")}, {other, QStringLiteral("OTHER")}});
+    m_drives = drives.get();
+    m_place = std::make_unique<CurrentPlace>(std::move(drives));
     QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
 
     m_messages.clear();
@@ -151,7 +172,9 @@ void TestFrmSave::init()
 void TestFrmSave::cleanup()
 {
     m_window.reset();
-    QVERIFY(QDir::setCurrent(m_startDirectory));
+    QVERIFY(MakeCurrent(m_startDirectory));
+    // Names in no encoding are beyond Qt's own removal.
+    RemoveTree(Bytes(home()));
     m_otherDrive.reset();
     m_dir.reset();
 }
@@ -237,7 +260,7 @@ void TestFrmSave::opensAsLaidOut()
         QCOMPARE(dialog.txtFilName()->text(), QStringLiteral("Ice01.bmp"));
         QCOMPARE(dialog.cmdSave()->text(), QStringLiteral("Save"));
         QCOMPARE(dialog.cmdCancel()->text(), QStringLiteral("Cancel"));
-        QCOMPARE(dialog.dirList()->path(), QDir::currentPath());
+        QCOMPARE(dialog.dirList()->path(), Bytes(home()));
         QCOMPARE(dialog.drvList()->drive().label, QStringLiteral("TEST"));
         QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblAuthor")));
         Close(dialog, Closing::Cancel);
@@ -272,45 +295,61 @@ void TestFrmSave::enterInTheNameDoesNotSave()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AbortSaving"));
 }
 
-void TestFrmSave::answerGoesThroughTheClipboard_data()
+void TestFrmSave::answerIsOfferedOnTheClipboardAndTakenFromTheDialog_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Closing>("closing");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("offered"); // what the clipboard was given
     QTest::addColumn<QString>("written"); // empty: no file
+    QTest::addColumn<QString>("taken");   // what another program puts there at once
 
     const QString ice = QStringLiteral("Ice01.bmp");
     const QString cancel = QStringLiteral("AbortSaving");
-    QTest::newRow("cancel") << ice << Closing::Cancel << cancel << QString();
-    QTest::newRow("escape is cancel") << ice << Closing::Escape << cancel << QString();
-    // Never a file named after what another program left on the clipboard.
-    QTest::newRow("frame close is cancel") << ice << Closing::Frame << cancel << QString();
-    QTest::newRow("default name at once") << ice << Closing::Save << ice << ice;
-    QTest::newRow("typed cancel word") << cancel << Closing::Save << cancel << QString();
+    const QString victim = QStringLiteral("victim.bmp");
+    QTest::newRow("cancel") << ice << Closing::Cancel << cancel << QString() << victim;
+    QTest::newRow("escape is cancel") << ice << Closing::Escape << cancel << QString() << victim;
+    QTest::newRow("frame close is cancel")
+        << ice << Closing::Frame << cancel << QString() << victim;
+    QTest::newRow("default name at once") << ice << Closing::Save << ice << ice << victim;
+    QTest::newRow("typed cancel word") << cancel << Closing::Save << cancel << QString() << victim;
     QTest::newRow("cancel word in other case")
         << QStringLiteral("abortsaving") << Closing::Save << QStringLiteral("abortsaving")
-        << QStringLiteral("abortsaving");
+        << QStringLiteral("abortsaving") << victim;
     QTest::newRow("cancel word after a blank")
         << QStringLiteral(" AbortSaving") << Closing::Save << QStringLiteral(" AbortSaving")
-        << QStringLiteral(" AbortSaving");
-    QTest::newRow("no extension is added") << QStringLiteral("tile") << Closing::Save
-                                           << QStringLiteral("tile") << QStringLiteral("tile");
+        << QStringLiteral(" AbortSaving") << victim;
+    QTest::newRow("no extension is added")
+        << QStringLiteral("tile") << Closing::Save << QStringLiteral("tile")
+        << QStringLiteral("tile") << victim;
     QTest::newRow("a directory part is used as typed")
         << QStringLiteral("Sub2/../sub1/x.bmp") << Closing::Save
-        << QStringLiteral("Sub2/../sub1/x.bmp") << QStringLiteral("sub1/x.bmp");
+        << QStringLiteral("Sub2/../sub1/x.bmp") << QStringLiteral("sub1/x.bmp") << victim;
+    QTest::newRow("the clipboard emptied") << ice << Closing::Save << ice << ice << QString();
+    QTest::newRow("the cancel word put there after Save")
+        << ice << Closing::Save << ice << ice << cancel;
 }
 
-void TestFrmSave::answerGoesThroughTheClipboard()
+void TestFrmSave::answerIsOfferedOnTheClipboardAndTakenFromTheDialog()
 {
     QFETCH(QString, name);
     QFETCH(Closing, closing);
-    QFETCH(QString, answer);
+    QFETCH(QString, offered);
     QFETCH(QString, written);
+    QFETCH(QString, taken);
 
     const auto before = snapshot(home());
-    Save(closing, name);
+    QString given;
+    Save([&](FrmSave &dialog) {
+        // Another program takes the clipboard the moment the dialog has answered.
+        connect(&dialog, &QDialog::finished, &dialog, [&] {
+            given = QGuiApplication::clipboard()->text();
+            QGuiApplication::clipboard()->setText(taken);
+        });
+        dialog.txtFilName()->setText(name);
+        Close(dialog, closing);
+    });
 
-    QCOMPARE(QGuiApplication::clipboard()->text(), answer);
+    QCOMPARE(given, offered);
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(QDir::currentPath(), home());
     auto after = snapshot(home());
@@ -321,13 +360,51 @@ void TestFrmSave::answerGoesThroughTheClipboard()
     QVERIFY(after == before);
 }
 
+void TestFrmSave::controlCharactersInTheNameAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the character as the message shows it
+
+    QTest::newRow("escape") << QStringLiteral("a\x1B[2Jb.bmp") << QStringLiteral("\\x1B");
+    QTest::newRow("bell") << QStringLiteral("\aIce01.bmp") << QStringLiteral("\\x07");
+    QTest::newRow("carriage return") << QStringLiteral("Ice01.bmp\r") << QStringLiteral("\\x0D");
+    QTest::newRow("line feed") << QStringLiteral("Ice\n01.bmp") << QStringLiteral("\\x0A");
+    QTest::newRow("NUL") << QStringLiteral("Ice") + QChar(0) + QStringLiteral("01.bmp")
+                         << QStringLiteral("\\x00");
+    QTest::newRow("DEL") << QStringLiteral("Ice01\x7F.bmp") << QStringLiteral("\\x7F");
+    QTest::newRow("C1 control") << QStringLiteral("Ice01") + QChar(0x9B) + QStringLiteral(".bmp")
+                                << QStringLiteral("\\xC2\\x9B");
+}
+
+void TestFrmSave::controlCharactersInTheNameAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+
+    const auto before = snapshot(home());
+    Save([&](FrmSave &dialog) {
+        dialog.txtFilName()->setText(name);
+        QCOMPARE(dialog.txtFilName()->text(), name);
+        Close(dialog, Closing::Save);
+
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        const QString message = m_messages.first();
+        QVERIFY2(message.contains(QStringLiteral("control character ") + shown),
+                 qPrintable(message));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+        Close(dialog, Closing::Cancel);
+    });
+    QVERIFY(snapshot(home()) == before);
+}
+
 void TestFrmSave::openedSubdirectoryReceivesTheFile()
 {
     const QString sub = QFileInfo(Path(QStringLiteral("sub1"))).canonicalFilePath();
     Save([&](FrmSave &dialog) {
-        DoubleClickEntry(*dialog.dirList(), sub);
-        QCOMPARE(dialog.dirList()->path(), sub);
-        QCOMPARE(QDir::currentPath(), sub);
+        DoubleClickEntry(*dialog.dirList(), Bytes(sub));
+        QCOMPARE(dialog.dirList()->path(), Bytes(sub));
+        QCOMPARE(ProcessDirectory(), Bytes(sub));
         QCOMPARE(dialog.lblDirs()->text(), sub);
         QCOMPARE(dialog.lblDirs()->size(), dialog.lblDirs()->sizeHint());
         Close(dialog, Closing::Save);
@@ -340,14 +417,14 @@ void TestFrmSave::nextDialogStartsWhereTheLastWasLeft()
 {
     const QString sub = QFileInfo(Path(QStringLiteral("Sub2"))).canonicalFilePath();
     Save([&](FrmSave &dialog) {
-        EnterEntry(*dialog.dirList(), sub);
+        EnterEntry(*dialog.dirList(), Bytes(sub));
         dialog.txtFilName()->setText(QStringLiteral("other.bmp"));
         Close(dialog, Closing::Cancel);
     });
     // Cancel restores nothing.
     QCOMPARE(QDir::currentPath(), sub);
     Save([&](FrmSave &dialog) {
-        QCOMPARE(dialog.dirList()->path(), sub);
+        QCOMPARE(dialog.dirList()->path(), Bytes(sub));
         QCOMPARE(dialog.lblDirs()->text(), QStringLiteral("Browse here:"));
         QCOMPARE(dialog.txtFilName()->text(), QStringLiteral("Ice01.bmp"));
         Close(dialog, Closing::Save);
@@ -382,15 +459,15 @@ void TestFrmSave::driveChangeGoesBackToTheDrivesLastDirectory()
         QCOMPARE(dialog.drvList()->drive().label, label);
     };
     const auto expectAt = [](FrmSave &dialog, const QString &path) {
-        QCOMPARE(QDir::currentPath(), path);
-        QCOMPARE(dialog.dirList()->path(), path);
+        QCOMPARE(ProcessDirectory(), Bytes(path));
+        QCOMPARE(dialog.dirList()->path(), Bytes(path));
         QCOMPARE(dialog.lblDirs()->text(), path);
     };
     Save([&](FrmSave &dialog) {
         QCOMPARE(dialog.drvList()->drive().root, home());
         pick(dialog, QStringLiteral("OTHER"));
         expectAt(dialog, other); // its root the first time
-        DoubleClickEntry(*dialog.dirList(), deep);
+        DoubleClickEntry(*dialog.dirList(), Bytes(deep));
         expectAt(dialog, deep);
         pick(dialog, QStringLiteral("TEST"));
         expectAt(dialog, sub);
@@ -402,7 +479,7 @@ void TestFrmSave::driveChangeGoesBackToTheDrivesLastDirectory()
     // A remembered directory that is gone leaves the drive's root.
     QVERIFY(QDir(deep).removeRecursively());
     Save([&](FrmSave &dialog) {
-        QCOMPARE(dialog.dirList()->path(), sub);
+        QCOMPARE(dialog.dirList()->path(), Bytes(sub));
         pick(dialog, QStringLiteral("OTHER"));
         expectAt(dialog, other);
         Close(dialog, Closing::Save);
@@ -475,15 +552,148 @@ void TestFrmSave::vanishedDirectoryIsReportedAndStaysPut()
     Save([&](FrmSave &dialog) {
         // Removed by someone else while the list shows it.
         QVERIFY(QDir(gone).removeRecursively());
-        DoubleClickEntry(*dialog.dirList(), gone);
+        DoubleClickEntry(*dialog.dirList(), Bytes(gone));
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(gone), qPrintable(m_messages.first()));
-        QCOMPARE(dialog.dirList()->path(), home());
+        QCOMPARE(dialog.dirList()->path(), Bytes(home()));
         QCOMPARE(dialog.lblDirs()->text(), QStringLiteral("Browse here:"));
         QCOMPARE(QDir::currentPath(), home());
         QVERIFY(dialog.isVisible());
         Close(dialog, Closing::Cancel);
     });
+}
+
+void TestFrmSave::directoriesNamedInNoEncodingAreListedOpenedAndSavedInto_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a Latin-1 byte") << QByteArray("caf\xE9") << QStringLiteral("caf\\xE9");
+    QTest::newRow("an escape character") << QByteArray("a\033b") << QStringLiteral("a\\x1Bb");
+}
+
+void TestFrmSave::directoriesNamedInNoEncodingAreListedOpenedAndSavedInto()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    // Made where the dialog opens, so that its very first listing holds the name.
+    const QByteArray folder = Bytes(home()) + '/' + name;
+    QVERIFY(MakeDirectory(folder));
+
+    for (const char *gesture : {"double-click", "Return"}) {
+        QVERIFY(QDir::setCurrent(home()));
+        Save([&](FrmSave &dialog) {
+            DirectoryList &list = *dialog.dirList();
+            const int row = RowOf(list, folder);
+            QVERIFY(row > list.OpenRow());
+            QCOMPARE(list.item(row)->text(), shown);
+            OpenByHand(list, row, QLatin1String(gesture));
+            QCOMPARE(list.path(), folder);
+            QCOMPARE(ProcessDirectory(), folder);
+            QCOMPARE(list.item(list.OpenRow())->text(), shown);
+            QCOMPARE(dialog.lblDirs()->text(), home() + QLatin1Char('/') + shown);
+            Close(dialog, Closing::Save);
+        });
+        QCOMPARE(m_messages, QStringList());
+        VerifyTileFile(folder + "/Ice01.bmp", tile());
+    }
+    // The next dialog opens inside it.
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(dialog.dirList()->path(), folder);
+        Close(dialog, Closing::Cancel);
+    });
+    QCOMPARE(m_messages, QStringList());
+}
+
+void TestFrmSave::removedCurrentDirectoryIsNamedAndNothingIsWritten()
+{
+    const QString sub = Path(QStringLiteral("sub1"));
+    const QString atTheTop = QStringLiteral("/Ice01.bmp");
+    const bool atTheTopBefore = QFile::exists(atTheTop);
+    auto before = snapshot(home());
+    Save([&](FrmSave &dialog) {
+        DoubleClickEntry(*dialog.dirList(), Bytes(sub));
+        QCOMPARE(ProcessDirectory(), Bytes(sub));
+        // Removed by someone else while the dialog is open.
+        QCOMPARE(::rmdir(Bytes(sub).constData()), 0);
+        Close(dialog, Closing::Save);
+    });
+
+    QCOMPARE(m_messages.size(), 1);
+    const QString message = m_messages.first();
+    QVERIFY2(message.contains(QLatin1Char('"') + sub + QLatin1Char('"')), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("no longer exists")), qPrintable(message));
+    before.erase("sub1");
+    QVERIFY(snapshot(home()) == before);
+    QCOMPARE(QFile::exists(atTheTop), atTheTopBefore);
+
+    // The program goes on.
+    m_messages.clear();
+    QVERIFY(QDir::setCurrent(home()));
+    Save(Closing::Save);
+    QCOMPARE(m_messages, QStringList());
+    VerifyTileFile(Path(QStringLiteral("Ice01.bmp")), tile());
+}
+
+void TestFrmSave::anExceptionInACommandIsShownAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    for (const char *command : {"opening the dialog", "picking a drive", "opening a directory"}) {
+        QTest::addRow("%s: a library's error", command) << command << "file system error"
+                                                        << "Cannot convert character sequence";
+        QTest::addRow("%s: no memory", command) << command << "no memory"
+                                                << "Out of memory";
+    }
+}
+
+void TestFrmSave::anExceptionInACommandIsShownAndTheProgramGoesOn()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+
+    const QByteArray home = Bytes(this->home());
+    if (command == QLatin1String("opening the dialog")) {
+        m_drives->FailWith(Fault(fault));
+        // Closes a dialog that opened all the same, which would otherwise wait for ever; gone
+        // with the block, so that it closes no later one.
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->done(QDialog::Rejected);
+        });
+        closer.start(0);
+        QTest::mouseClick(m_window->cmdSave(), Qt::LeftButton);
+        m_drives->FailWith({});
+        QVERIFY(m_window->findChildren<FrmSave *>().isEmpty());
+    } else {
+        Save([&](FrmSave &dialog) {
+            m_drives->FailWith(Fault(fault));
+            if (command == QLatin1String("picking a drive"))
+                dialog.drvList()->setCurrentIndex(1 - dialog.drvList()->currentIndex());
+            else
+                DoubleClickEntry(*dialog.dirList(), home + "/sub1");
+            m_drives->FailWith({});
+
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(ProcessDirectory(), home);
+            QCOMPARE(dialog.dirList()->path(), home);
+            QCOMPARE(dialog.lblDirs()->text(), QStringLiteral("Browse here:"));
+            Close(dialog, Closing::Save);
+        });
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+
+    // The program goes on, where it was.
+    m_messages.clear();
+    Save(Closing::Save);
+    QCOMPARE(m_messages, QStringList());
+    VerifyTileFile(Path(QStringLiteral("Ice01.bmp")), tile());
 }
 
 QTEST_MAIN(TestFrmSave)

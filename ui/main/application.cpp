@@ -4,16 +4,33 @@
 #include "frmmain.h"
 #include "windowfonts.h"
 
-#include <QApplication>
-
 namespace frostloom {
+
+Application::Application(int &argc, char **argv, ErrorReporter reportError)
+    : QApplication(argc, argv), m_reportError(std::move(reportError))
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = true;
+    const std::optional<QString> error =
+        Attempt([&] { handled = QApplication::notify(receiver, event); });
+    if (error) {
+        QWidget *parent = activeModalWidget();
+        // Nothing may leave here, not even a report that failed in its turn.
+        if (Attempt([&] { m_reportError(parent != nullptr ? parent : activeWindow(), *error); }))
+            qWarning("%s", qUtf8Printable(*error));
+    }
+    return handled;
+}
 
 int RunApplication(int argc, char *argv[], const std::function<void(QWidget &window)> &afterShow)
 {
     // Desktops match the windows to the installed .desktop file, and so to its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.frostloom.Frostloom"));
     DisplayGuard guard(QStringLiteral("frostloom"));
-    QApplication app(argc, argv);
+    Application app(argc, argv, MessageBoxReporter());
     guard.release();
     // The windows' own font is the program's default too, for its message boxes, and so that
     // no other face is loaded only to be replaced.

@@ -1,10 +1,29 @@
 #pragma once
 
+#include "commanderror.h"
+
+#include <QApplication>
+
 #include <functional>
 
 class QWidget;
 
 namespace frostloom {
+
+// The program's application object. An exception that escapes whatever handles an event is
+// caught here, the last place before Qt's event loop, and shown; the event counts as handled and
+// the program goes on. It is the backstop, not the guard: Qt's own frames it unwound through
+// may have lost what they held, so every command catches its own failures first.
+class Application final : public QApplication
+{
+public:
+    Application(int &argc, char **argv, ErrorReporter reportError);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    ErrorReporter m_reportError;
+};
 
 // The whole program: the application object, the main window shown, the event loop; returns
 // the exit status. afterShow runs once the window has been shown, for a probe that measures

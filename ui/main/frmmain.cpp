@@ -1,19 +1,19 @@
 #include "frmmain.h"
 
-#include "bmpwriter.h"
-#include "clipboard.h"
 #include "commandbutton.h"
 #include "commanderror.h"
 #include "currentplace.h"
 #include "frmsave.h"
+#include "imagefiles.h"
 #include "introtext.h"
 #include "picturearea.h"
+#include "systempath.h"
 #include "windowcontrols.h"
 #include "windowfonts.h"
 #include "windowicon.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +315,8 @@ QPushButton *FrmMain::cmdSave() const
 
 ColorColumn FrmMain::Column(int k) const
 {
+    // As UTF-8, where half of a surrogate pair (a pasted pair cut short by an entry's length)
+    // becomes "?": text that is not a digit, read as any other.
     return {k,
             {txtRed(k)->text().toStdString(), txtGreen(k)->text().toStdString(),
              txtBlue(k)->text().toStdString(), txtPercent(k)->text().toStdString()}};
@@ -353,7 +355,7 @@ void FrmMain::ResetCanvases(RgbColor iceColour)
 
 void FrmMain::cmdClear_Click()
 {
-    const std::optional<QString> error = Attempt([this] {
+    Run([this] {
         ShowColumnView();
         RgbColor iceColour;
         for (int k = 0; k < kColumnCount; ++k) {
@@ -362,8 +364,6 @@ void FrmMain::cmdClear_Click()
         }
         ResetCanvases(iceColour);
     });
-    if (error)
-        ReportError(*error);
 }
 
 void FrmMain::cmdRandom_Click()
@@ -400,52 +400,77 @@ void FrmMain::cmdRandom_Click()
 
 void FrmMain::cmdSave_Click()
 {
-    const std::optional<QString> error = Attempt([this] {
+    Run([this] {
+        std::optional<QString> answer;
         {
             // A fresh dialog each time, so it opens as laid out; it is gone before the answer
-            // is read.
+            // is used.
             FrmSave dialog(*m_place, m_reportError, this);
             dialog.exec();
+            answer = dialog.answer();
         }
-        const QString answer = ReadClipboardText();
-        if (answer == FrmSave::CancelWord())
+        if (!answer)
             return;
-        // Resolved now, against the directory the dialog left current, so that a failure
-        // names the file in full.
-        const QString fileName =
-            answer.isEmpty() ? answer : QDir::current().absoluteFilePath(answer);
-        QString message;
-        if (!WriteBmpFile(m_picOutput->picture(), fileName, &message))
-            throw PlatformError(message);
+        const std::string fileName = FileToWrite(QFile::encodeName(*answer));
+        if (const std::optional<std::string> failure =
+                WriteBmpFiles({{m_picOutput->picture(), fileName}}))
+            throw PlatformError(QString::fromStdString(*failure));
     });
-    if (error)
-        ReportError(*error);
+}
+
+std::string FrmMain::FileToWrite(const QByteArray &name) const
+{
+    if (name.isEmpty() || name.startsWith('/'))
+        return name.toStdString();
+    // Resolved now, against the directory the dialog left current, so that a failure names the
+    // file in full.
+    const QByteArray directory = m_place->CurrentDirectory();
+    if (directory.isEmpty()) {
+        const QByteArray last = m_place->LastKnownDirectory();
+        throw PlatformError(
+            last.isEmpty()
+                ? QStringLiteral("Cannot write \"%1\": the current directory no longer exists.")
+                      .arg(ShownPath(name))
+                : QStringLiteral("Cannot write \"%1\" into \"%2\": that directory no longer "
+                                 "exists.")
+                      .arg(ShownPath(name), ShownPath(last)));
+    }
+    return JoinPath(directory, name).toStdString();
 }
 
 void FrmMain::SetOK(int k)
 {
-    const std::optional<QString> error = Attempt([this, k] {
+    Run([this, k] {
         PaintSwatch(picColor(k)->surface(), ReadColumnColor(Column(k), BlueRounding::Through32));
     });
-    if (error)
-        ReportError(*error);
 }
 
 void FrmMain::Reset(int k)
 {
-    const ColumnDefault &defaults = ColumnDefaults(k);
-    const ColumnTexts texts = DefaultTexts(k);
-    txtRed(k)->setText(ToQString(texts.red));
-    txtGreen(k)->setText(ToQString(texts.green));
-    txtBlue(k)->setText(ToQString(texts.blue));
-    txtPercent(k)->setText(ToQString(texts.percent));
-    PaintSwatch(picColor(k)->surface(), MakeRgbColor(defaults.red, defaults.green, defaults.blue));
+    Run([this, k] {
+        const ColumnDefault &defaults = ColumnDefaults(k);
+        const ColumnTexts texts = DefaultTexts(k);
+        txtRed(k)->setText(ToQString(texts.red));
+        txtGreen(k)->setText(ToQString(texts.green));
+        txtBlue(k)->setText(ToQString(texts.blue));
+        txtPercent(k)->setText(ToQString(texts.percent));
+        PaintSwatch(picColor(k)->surface(),
+                    MakeRgbColor(defaults.red, defaults.green, defaults.blue));
+    });
 }
 
 void FrmMain::cmdExit_Click()
 {
-    close();
-    QCoreApplication::exit(0);
+    Run([this] {
+        close();
+        QCoreApplication::exit(0);
+    });
+}
+
+void FrmMain::Run(const std::function<void()> &steps)
+{
+    if (const std::optional<QString> error = Attempt(steps))
+        ReportError(*error);
 }
 
 void FrmMain::ReportError(const QString &message)

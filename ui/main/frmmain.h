@@ -6,6 +6,7 @@
 #include "icegenerator.h"
 #include "randomsource.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -65,9 +67,12 @@ public:
     // The column as its entries now read.
     ColorColumn Column(int k) const;
 
-public slots:
+    // The columns and the commands in place of the introduction; the commands that draw show
+    // them first.
     void ShowColumnView();
 
+public slots:
+    // The commands. None lets an exception out: each failure is shown, and the window goes on.
     void cmdClear_Click();
     void cmdRandom_Click();
     void cmdSave_Click();
@@ -96,6 +101,13 @@ private:
     // Shows the preview, then fills the preview and the tile with the ice colour.
     void ResetCanvases(RgbColor iceColour);
 
+    // The file a name typed into the save dialog stands for, as the system's bytes: made absolute
+    // against the current directory. Throws PlatformError naming the directory when that has
+    // been removed, so that nothing is written elsewhere.
+    std::string FileToWrite(const QByteArray &name) const;
+
+    // One command's steps, its failure shown.
+    void Run(const std::function<void()> &steps);
     void ReportError(const QString &message);
 
     std::unique_ptr<BuiltinRandomSource> m_ownRandom;

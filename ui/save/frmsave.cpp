@@ -5,13 +5,18 @@
 #include "currentplace.h"
 #include "directorylist.h"
 #include "drivelist.h"
+#include "names.h"
+#include "systempath.h"
 #include "windowcontrols.h"
 #include "windowfonts.h"
 #include "windowicon.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <string_view>
 
 namespace frostloom {
 
@@ -20,6 +25,17 @@ namespace {
 // 8.25 and 12 points at 96 dots per inch.
 constexpr int kSmallBoldPixels = 11;
 constexpr int kTitlePixels = 16;
+
+// The first control character of a name, as messages show it ("\x1B").
+QString FirstControlCharacter(const QString &name)
+{
+    for (const QChar c : name) {
+        const QByteArray bytes = QString(c).toUtf8();
+        if (HasControlCharacter(ByteView(bytes)))
+            return ShownPath(bytes);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -113,47 +129,71 @@ QPushButton *FrmSave::cmdCancel() const
 
 void FrmSave::drvList_Change()
 {
-    const Drive drive = m_drvList->drive();
-    const std::optional<QString> error = Attempt([this, &drive] {
+    const std::optional<QString> error = Attempt([this] {
+        const Drive drive = m_drvList->drive();
         m_place.MakeDriveCurrent(drive);
         m_dirList->SetPathToDrive(drive);
     });
     if (error) {
         // The list goes back to the drive that is in fact current, without a second change.
-        const QSignalBlocker quiet(m_drvList);
-        m_drvList->SetDrive(m_place.CurrentDrive());
+        Attempt([this] {
+            const QSignalBlocker quiet(m_drvList);
+            m_drvList->SetDrive(m_place.CurrentDrive());
+        });
     }
     Report(error);
 }
 
 void FrmSave::dirList_Change()
 {
-    Report(Attempt([this] {
+    const std::optional<QString> error = Attempt([this] {
         m_place.MakeDirectoryCurrent(m_dirList->path());
-        m_lblDirs->setText(m_dirList->path());
+        m_lblDirs->setText(ShownPath(m_dirList->path()));
         m_lblDirs->adjustSize();
-    }));
+    });
+    if (error) {
+        // The list goes back to where the process is, where a name without a directory lands.
+        Attempt([this] {
+            const QByteArray current = m_place.CurrentDirectory();
+            const QSignalBlocker quiet(m_dirList);
+            if (!current.isEmpty())
+                m_dirList->SetPath(current);
+        });
+    }
+    Report(error);
 }
 
 void FrmSave::cmdSave_Click()
 {
     Report(Attempt([this] {
-        PutClipboardText(m_txtFilName->text());
-        done(Accepted);
+        const QString name = m_txtFilName->text();
+        const QByteArray bytes = QFile::encodeName(name);
+        const std::string_view view = ByteView(bytes);
+        if (HasControlCharacter(view)) {
+            throw PlatformError(QStringLiteral("The file name \"%1\" holds the control character "
+                                               "%2; type the name without it.")
+                                    .arg(QString::fromStdString(DisplayExcerpt(view)),
+                                         FirstControlCharacter(name)));
+        }
+        Answer(name == CancelWord() ? std::nullopt : std::optional(name), name, Accepted);
     }));
 }
 
 void FrmSave::cmdCancel_Click()
 {
-    Report(Attempt([this] {
-        PutClipboardText(CancelWord());
-        done(Rejected);
-    }));
+    Report(Attempt([this] { Answer(std::nullopt, CancelWord(), Rejected); }));
 }
 
 void FrmSave::reject()
 {
     cmdCancel_Click();
+}
+
+void FrmSave::Answer(std::optional<QString> answer, const QString &clipboardText, DialogCode code)
+{
+    m_answer = std::move(answer);
+    Report(Attempt([&clipboardText] { PutClipboardText(clipboardText); }));
+    done(code);
 }
 
 void FrmSave::Report(const std::optional<QString> &error)

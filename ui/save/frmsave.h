@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,9 +18,10 @@ class CurrentPlace;
 class DirectoryList;
 class DriveList;
 
-// The save dialog. It answers through the system clipboard only: Save leaves the typed file
-// name there, unaltered, Cancel leaves the cancel word. Every pick in its drive and directory
-// lists makes that drive and directory the process's current ones at once, and they stay so.
+// The save dialog. Its answer is answer(); other programs hear it through the system clipboard,
+// where Save leaves the typed file name, unaltered, and Cancel the cancel word. Every pick in its
+// drive and directory lists makes that drive and directory the process's current ones at once,
+// and they stay so. No exception leaves its commands: each failure is shown and the dialog stays.
 class FrmSave : public QDialog
 {
     Q_OBJECT
@@ -42,18 +45,25 @@ public:
     QPushButton *cmdSave() const;
     QPushButton *cmdCancel() const;
 
+    // The file name as typed, once Save closed the dialog; nothing while it is open and after
+    // Cancel, Escape or the close box. A name typed as exactly the cancel word is nothing too,
+    // since whoever reads the clipboard cannot tell it from Cancel.
+    std::optional<QString> answer() const { return m_answer; }
+
 public slots:
     void drvList_Change();
     void dirList_Change();
     void cmdSave_Click();
     void cmdCancel_Click();
 
-    // Closing by the window frame or Escape: the same as Cancel, so that the Save command never
-    // takes whatever another program left on the clipboard for a file name.
+    // Closing by the window frame or Escape: the same as Cancel, the cancel word on the clipboard
+    // included, so that whoever reads it hears of every way the dialog ends.
     void reject() override;
 
 private:
     void CreateControls();
+    // Closes the dialog with its answer, after offering the clipboard's text to other programs.
+    void Answer(std::optional<QString> answer, const QString &clipboardText, DialogCode code);
     void Report(const std::optional<QString> &error);
 
     CurrentPlace &m_place;
@@ -64,6 +74,7 @@ private:
     QLabel *m_lblDirs = nullptr;
     QPushButton *m_cmdSave = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    std::optional<QString> m_answer;
 };
 
 } // namespace frostloom
