@@ -52,6 +52,15 @@ bool IsControl(char32_t code)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
+// Characters that are no controls but still change what a line looks like: the Unicode line and
+// paragraph separators, which some readers break lines at, and the direction overrides, which
+// can make a name read as another.
+bool ChangesTheLine(char32_t code)
+{
+    return code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E)
+           || (code >= 0x2066 && code <= 0x2069);
+}
+
 void AppendEscaped(std::string &out, std::string_view bytes)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -73,7 +82,7 @@ bool Display(std::string_view bytes, std::size_t limit, std::string &out)
     while (pos < bytes.size()) {
         char32_t code = 0;
         std::size_t length = ValidSequence(bytes, pos, &code);
-        const bool escaped = length == 0 || IsControl(code);
+        const bool escaped = length == 0 || IsControl(code) || ChangesTheLine(code);
         if (length == 0)
             length = 1;
         const std::size_t width = escaped ? 4 * length : 1;

@@ -13,7 +13,9 @@ namespace frostloom {
 // The name as a person may see it in a message, a list or a terminal: valid UTF-8 passes
 // unchanged, each byte that is not part of a valid character is written as \xE9, and each
 // control character (NUL, ESC, BEL, CR, line feed, DEL, the C1 range) as \x1B, so nothing in
-// a name can move a terminal's cursor or pass for a second line.
+// a name can move a terminal's cursor or pass for a second line. The Unicode line separators and
+// direction overrides are escaped byte by byte too (\xE2\x80\xAE), so a name cannot read as
+// another.
 std::string DisplayName(std::string_view bytes);
 
 // The same, cut with an ellipsis where it would show more than maxCharacters characters (an

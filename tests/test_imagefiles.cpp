@@ -1,0 +1,961 @@
+#include "canvasimage.h"
+#include "imagefiles.h"
+#include "names.h"
+
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace frostloom {
+namespace {
+
+// Files are read and listed through the system's own calls: a name that is not valid UTF-8 has no
+// faithful QString.
+std::optional<QByteArray> ReadFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    char chunk[4096];
+    ssize_t step = 0;
+    while ((step = ::read(fd, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, step);
+    ::close(fd);
+    if (step < 0)
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteFile(const std::string &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()))
+                         == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+std::set<std::string> EntriesOf(const std::string &directory)
+{
+    std::set<std::string> names;
+    DIR *dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool IsLink(const std::string &path)
+{
+    struct stat status{};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::string LinkTarget(const std::string &path)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    return length < 0 ? std::string() : std::string(target, static_cast<std::size_t>(length));
+}
+
+// Every entry below root, by relative name, with its kind, mode and contents, so that a changed
+// file, a replaced link or device and a left-over temporary file all show.
+void Describe(const std::string &root, const std::string &relative,
+              std::map<std::string, std::string> &entries)
+{
+    for (const std::string &name : EntriesOf(relative.empty() ? root : root + "/" + relative)) {
+        const std::string key = relative.empty() ? name : relative + "/" + name;
+        const std::string path = root + "/" + key;
+        struct stat status{};
+        if (::lstat(path.c_str(), &status) != 0) {
+            entries[key] = "unreadable";
+            continue;
+        }
+        std::string description = std::to_string(status.st_mode) + " ";
+        if (S_ISDIR(status.st_mode))
+            Describe(root, key, entries);
+        else if (S_ISLNK(status.st_mode))
+            description += "-> " + LinkTarget(path);
+        else if (S_ISREG(status.st_mode))
+            description += ReadFile(path).value_or("unreadable").toStdString();
+        else
+            description += std::to_string(status.st_rdev);
+        entries[key] = description;
+    }
+}
+
+std::map<std::string, std::string> Snapshot(const std::string &root)
+{
+    std::map<std::string, std::string> entries;
+    Describe(root, "", entries);
+    return entries;
+}
+
+// The names that came, went or changed, shown safely: a file's bytes would swamp the message.
+std::string Differences(const std::map<std::string, std::string> &before,
+                        const std::map<std::string, std::string> &after)
+{
+    std::string text;
+    for (const auto &[name, description] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            text += "gone: " + DisplayName(name) + "\n";
+        else if (found->second != description)
+            text += "changed: " + DisplayName(name) + "\n";
+    }
+    for (const auto &[name, description] : after) {
+        if (before.count(name) == 0)
+            text += "new: " + DisplayName(name) + "\n";
+    }
+    return text;
+}
+
+// Sets or clears an inode flag (immutable, append-only) that binds root as well.
+bool SetInodeFlag(const std::string &path, int flag, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+int RemoveEntry(const char *path, const struct stat *, int, FTW *)
+{
+    ::remove(path);
+    return 0;
+}
+
+// A directory of the test's own, removed with all it holds: its names may be any bytes, which a
+// QTemporaryDir could not remove.
+class Sandbox
+{
+public:
+    Sandbox()
+    {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/frostloom-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_root = pattern;
+    }
+    ~Sandbox()
+    {
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            (*undo)();
+        if (!m_root.empty())
+            ::nftw(m_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    bool valid() const { return !m_root.empty(); }
+    const std::string &root() const { return m_root; }
+    std::string operator/(const std::string &name) const { return m_root + "/" + name; }
+
+    // Keeps a file from being written, or a directory from taking a new entry, until the sandbox
+    // goes; returns whether it holds. Root passes over permission bits, so for root the entry is
+    // made immutable instead.
+    bool Lock(const std::string &name)
+    {
+        const std::string path = *this / name;
+        struct stat status{};
+        if (::lstat(path.c_str(), &status) != 0)
+            return false;
+        const mode_t mode = status.st_mode & 07777;
+        if (::geteuid() == 0) {
+            if (!SetFlag(name, FS_IMMUTABLE_FL))
+                return false;
+        } else {
+            if (::chmod(path.c_str(), mode & ~0222U) != 0)
+                return false;
+            m_undo.emplace_back([path, mode] { ::chmod(path.c_str(), mode); });
+        }
+        if (!S_ISDIR(status.st_mode))
+            return ::access(path.c_str(), W_OK) != 0;
+        const std::string probe = path + "/probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+    // An inode flag, cleared again before the sandbox goes.
+    bool SetFlag(const std::string &name, int flag)
+    {
+        const std::string path = *this / name;
+        if (!SetInodeFlag(path, flag, true))
+            return false;
+        m_undo.emplace_back([path, flag] { SetInodeFlag(path, flag, false); });
+        return true;
+    }
+
+private:
+    std::string m_root;
+    std::vector<std::function<void()>> m_undo;
+};
+
+// Sets the process's umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_saved(::umask(mask)) {}
+    ~Umask() { ::umask(m_saved); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+// Each salt gives other colours, so a picture written under the wrong name shows.
+QImage VariedImage(int width, int height, int salt)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 8 + y + salt) & 0xFF, (y * 8 + 3 * x) & 0xFF, salt & 0xFF));
+    }
+    return image;
+}
+
+bool HoldsPicture(const std::optional<QByteArray> &bytes, const QImage &image)
+{
+    if (!bytes)
+        return false;
+    const QImage read = QImage::fromData(*bytes, "BMP");
+    return !read.isNull()
+           && read.convertToFormat(QImage::Format_RGB32)
+                  == image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::uint32_t le32(const QByteArray &bytes, qsizetype offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes.at(offset + i));
+    return value;
+}
+
+std::uint16_t le16(const QByteArray &bytes, qsizetype offset)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes.at(offset))
+                                      | static_cast<std::uint8_t>(bytes.at(offset + 1)) << 8);
+}
+
+// Every component takes many values and red, green and blue differ in most pixels, so a swapped
+// channel, a flipped row order or a lost row shows.
+template <int W, int H> void FillVaried(PixelCanvas<W, H> &canvas, int salt)
+{
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            canvas.Plot(
+                x, y,
+                RgbColor::fromComponents(static_cast<std::uint8_t>(x * 8 + y + salt),
+                                         static_cast<std::uint8_t>(y * 8 + 3 * x),
+                                         static_cast<std::uint8_t>(255 - 5 * x - 7 * y + salt)));
+        }
+    }
+}
+
+// Decodes the pixels straight from the bytes as well as through QImage: a reader that forgives a
+// malformed header could otherwise hide it.
+template <int W, int H>
+void ExpectBmpOf(const std::optional<QByteArray> &file, const PixelCanvas<W, H> &canvas)
+{
+    ASSERT_TRUE(file.has_value());
+    const QByteArray &bytes = *file;
+    const qsizetype stride = (W * 3 + 3) / 4 * 4;
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+    EXPECT_EQ(le32(bytes, 2), static_cast<std::uint32_t>(bytes.size())); // file size
+    EXPECT_EQ(le32(bytes, 18), static_cast<std::uint32_t>(W));
+    EXPECT_EQ(le32(bytes, 22), static_cast<std::uint32_t>(H)); // positive: rows bottom-up
+    EXPECT_EQ(le16(bytes, 26), 1U);                            // planes
+    EXPECT_EQ(le16(bytes, 28), 24U);                           // bits per pixel
+    EXPECT_EQ(le32(bytes, 30), 0U);                            // uncompressed
+    const std::uint32_t pixelOffset = le32(bytes, 10);
+    ASSERT_LE(pixelOffset + stride * H, static_cast<std::uint64_t>(bytes.size()));
+
+    int rawMismatches = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const qsizetype at = pixelOffset + (H - 1 - y) * stride + x * 3;
+            const RgbColor stored =
+                RgbColor::fromComponents(static_cast<std::uint8_t>(bytes.at(at + 2)),
+                                         static_cast<std::uint8_t>(bytes.at(at + 1)),
+                                         static_cast<std::uint8_t>(bytes.at(at)));
+            if (stored != canvas.pixel(x, y) && ++rawMismatches <= 3)
+                ADD_FAILURE() << "raw pixel (" << x << ", " << y << ") is " << stored.value();
+        }
+    }
+    EXPECT_EQ(rawMismatches, 0);
+
+    const QImage image = QImage::fromData(bytes, "BMP");
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.width(), W);
+    ASSERT_EQ(image.height(), H);
+    int readMismatches = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const RgbColor read = RgbColor::fromComponents(static_cast<std::uint8_t>(qRed(p)),
+                                                           static_cast<std::uint8_t>(qGreen(p)),
+                                                           static_cast<std::uint8_t>(qBlue(p)));
+            if (read != canvas.pixel(x, y) && ++readMismatches <= 3)
+                ADD_FAILURE() << "read-back pixel (" << x << ", " << y << ") is " << read.value();
+        }
+    }
+    EXPECT_EQ(readMismatches, 0);
+}
+
+TEST(WriteBmpFiles, WritesEachPictureAsA24BitBmp)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    TileCanvas tile;
+    FillVaried(tile, 0);
+    // 27 pixels make 81 bytes a row, which BMP pads to 84.
+    SwatchCanvas swatch;
+    FillVaried(swatch, 11);
+
+    const auto failure = WriteBmpFiles(
+        {{CanvasImage(tile), box / "tile.bmp"}, {CanvasImage(swatch), box / "swatch.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    {
+        SCOPED_TRACE("tile");
+        ExpectBmpOf(ReadFile(box / "tile.bmp"), tile);
+    }
+    {
+        SCOPED_TRACE("swatch");
+        ExpectBmpOf(ReadFile(box / "swatch.bmp"), swatch);
+    }
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"swatch.bmp", "tile.bmp"}));
+}
+
+// The golden tile was written by the writer this one replaced: a picture read from it must come
+// out byte for byte, header included.
+TEST(WriteBmpFiles, WritesTheGoldenTileByteForByte)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const auto golden = ReadFile(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp");
+    ASSERT_TRUE(golden && !golden->isEmpty());
+    const QImage image = QImage::fromData(*golden, "BMP");
+    ASSERT_FALSE(image.isNull());
+
+    const auto failure = WriteBmpFiles({{image, box / "tile.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    const auto written = ReadFile(box / "tile.bmp");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->size(), golden->size());
+    qsizetype firstDifference = 0;
+    while (firstDifference < written->size()
+           && written->at(firstDifference) == golden->at(firstDifference)) {
+        ++firstDifference;
+    }
+    EXPECT_EQ(firstDifference, written->size()) << "first differing byte at this offset";
+}
+
+TEST(WriteBmpFiles, ReplacesAnExistingFileWhole)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    // Longer than the picture, so that a write over it without truncation leaves a tail.
+    ASSERT_TRUE(WriteFile(box / "tile.bmp", QByteArray(10000, 'x')));
+    const QImage image = VariedImage(32, 32, 7);
+
+    const auto failure = WriteBmpFiles({{image, box / "tile.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    const auto written = ReadFile(box / "tile.bmp");
+    EXPECT_TRUE(HoldsPicture(written, image));
+    EXPECT_EQ(written.value_or("").size(), 54 + 32 * 32 * 3);
+    EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"tile.bmp"});
+}
+
+TEST(WriteBmpFiles, NamesAreTheSystemsBytes)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const QImage first = VariedImage(32, 32, 1);
+    auto failure = WriteBmpFiles({{first, box / "caf\xE9.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"caf\xE9.bmp"});
+    EXPECT_TRUE(HoldsPicture(ReadFile(box / "caf\xE9.bmp"), first));
+
+    // One byte apart, and neither is valid UTF-8: a conversion through text would make them one.
+    const QImage second = VariedImage(32, 32, 2);
+    const QImage third = VariedImage(32, 32, 3);
+    failure = WriteBmpFiles({{second, box / "a\xE9"}, {third, box / "a\xE8"}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"a\xE8", "a\xE9", "caf\xE9.bmp"}));
+    EXPECT_TRUE(HoldsPicture(ReadFile(box / "a\xE9"), second));
+    EXPECT_TRUE(HoldsPicture(ReadFile(box / "a\xE8"), third));
+}
+
+// A link to a link to a file in another directory, both relative: the links stay as they were
+// and the file at the end takes the picture, its mode kept.
+TEST(WriteBmpFiles, FollowsLinksAndKeepsThem)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    ASSERT_EQ(::mkdir((box / "real").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(box / "real/target.bmp", "old"));
+    ASSERT_EQ(::chmod((box / "real/target.bmp").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("real/target.bmp", (box / "link.bmp").c_str()), 0);
+    ASSERT_EQ(::symlink("link.bmp", (box / "outer.bmp").c_str()), 0);
+    const QImage image = VariedImage(32, 32, 4);
+
+    const auto failure = WriteBmpFiles({{image, box / "outer.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(IsLink(box / "outer.bmp"));
+    EXPECT_EQ(LinkTarget(box / "outer.bmp"), "link.bmp");
+    EXPECT_TRUE(IsLink(box / "link.bmp"));
+    EXPECT_EQ(LinkTarget(box / "link.bmp"), "real/target.bmp");
+    EXPECT_TRUE(HoldsPicture(ReadFile(box / "real/target.bmp"), image));
+    struct stat status{};
+    ASSERT_EQ(::stat((box / "real/target.bmp").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"link.bmp", "outer.bmp", "real"}));
+    EXPECT_EQ(EntriesOf(box / "real"), std::set<std::string>{"target.bmp"});
+}
+
+struct ModeCase
+{
+    const char *name;
+    std::optional<mode_t> existingMode; // none: a new name
+    mode_t umask;
+    mode_t expected;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteBmpFilesMode : public testing::TestWithParam<ModeCase>
+{
+};
+
+TEST_P(WriteBmpFilesMode, KeepsTheOldModeOrTakesTheUmask)
+{
+    const ModeCase &c = GetParam();
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string path = box / "tile.bmp";
+    if (c.existingMode) {
+        ASSERT_TRUE(WriteFile(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), *c.existingMode), 0);
+    }
+    {
+        const Umask mask(c.umask);
+        const auto failure = WriteBmpFiles({{VariedImage(32, 32, 5), path}});
+        ASSERT_FALSE(failure) << *failure;
+    }
+    struct stat status{};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteBmpFilesMode,
+    testing::Values(ModeCase{"Replaced0640", 0640, 022, 0640},
+                    // The umask would narrow a new file; a replaced one keeps what it had.
+                    ModeCase{"Replaced0666UnderUmask077", 0666, 077, 0666},
+                    ModeCase{"Replaced0600UnderUmask0", 0600, 0, 0600},
+                    ModeCase{"NewUnderUmask022", std::nullopt, 022, 0644},
+                    ModeCase{"NewUnderUmask077", std::nullopt, 077, 0600},
+                    ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666}),
+    [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
+
+TEST(WriteBmpFiles, KeepsTheOwnerOfAReplacedFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string path = box / "tile.bmp";
+    ASSERT_TRUE(WriteFile(path, "old"));
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+
+    const auto failure = WriteBmpFiles({{VariedImage(32, 32, 6), path}});
+    ASSERT_FALSE(failure) << *failure;
+    struct stat status{};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4242U);
+    EXPECT_EQ(status.st_gid, 4343U);
+}
+
+TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    ASSERT_EQ(::mkdir((box / "locked").c_str(), 0755), 0);
+    const std::string path = box / "locked/tile.bmp";
+    ASSERT_TRUE(WriteFile(path, QByteArray(10000, 'x')));
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (!box.Lock("locked"))
+        GTEST_SKIP() << "the directory cannot be kept from taking new files here";
+    const QImage image = VariedImage(32, 32, 8);
+
+    const auto failure = WriteBmpFiles({{image, path}});
+    ASSERT_FALSE(failure) << *failure;
+    const auto written = ReadFile(path);
+    EXPECT_TRUE(HoldsPicture(written, image));
+    EXPECT_EQ(written.value_or("").size(), 54 + 32 * 32 * 3) << "the old file's tail remains";
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(EntriesOf(box / "locked"), std::set<std::string>{"tile.bmp"});
+}
+
+TEST(WriteBmpFiles, WritesThroughAFifoAndLeavesItAFifo)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string pipe = box / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The read end is open before the write, as a reader waiting on the pipe would be; the picture
+    // fits in the pipe's buffer, so the writer never waits, and a writer that wrongly replaced the
+    // pipe leaves this end to read nothing rather than hang.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    const QImage image = VariedImage(32, 32, 9);
+
+    const auto failure = WriteBmpFiles({{image, box / "plain.bmp"}, {image, pipe}});
+    QByteArray piped;
+    char chunk[4096];
+    ssize_t step = 0;
+    while ((step = ::read(reader, chunk, sizeof chunk)) > 0)
+        piped.append(chunk, step);
+    const int readError = step < 0 ? errno : 0;
+    ::close(reader);
+
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_NE(readError, EAGAIN) << "the writer left the pipe open";
+    EXPECT_EQ(piped, ReadFile(box / "plain.bmp").value_or("none"));
+    EXPECT_TRUE(HoldsPicture(piped, image));
+    struct stat status{};
+    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"pipe", "plain.bmp"}));
+}
+
+// A device node of the test's own, in the sandbox: a writer that replaced it instead of writing
+// through would harm nothing outside. Nothing when the system makes or opens no such node here.
+std::optional<std::string> PrivateCharDevice(const Sandbox &box, const std::string &name,
+                                             unsigned major, unsigned minor)
+{
+    const std::string path = box / name;
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    ::close(fd);
+    return path;
+}
+
+bool IsCharDevice(const std::string &path, unsigned major, unsigned minor)
+{
+    struct stat status{};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode)
+           && status.st_rdev == makedev(major, minor);
+}
+
+TEST(WriteBmpFiles, WritesThroughACharacterDeviceAndLeavesItOne)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const auto null = PrivateCharDevice(box, "null", 1, 3);
+    if (!null)
+        GTEST_SKIP() << "cannot make a device node here (needs root): " << std::strerror(errno);
+    ASSERT_EQ(::symlink("null", (box / "null-link").c_str()), 0);
+
+    for (const std::string name : {"null", "null-link"}) {
+        SCOPED_TRACE(name);
+        const auto failure = WriteBmpFiles({{VariedImage(32, 32, 10), box / name}});
+        EXPECT_FALSE(failure) << *failure;
+        EXPECT_TRUE(IsCharDevice(*null, 1, 3));
+        EXPECT_TRUE(IsLink(box / "null-link"));
+        EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"null", "null-link"}));
+    }
+}
+
+struct LateFailureCase
+{
+    const char *name;
+    // Sets up the sandbox and returns the name whose writing fails after the others were put in
+    // place, or nothing when the case cannot be made here.
+    std::function<std::optional<std::string>(Sandbox &)> prepare;
+    int error;
+};
+
+void PrintTo(const LateFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteBmpFilesLateFailure : public testing::TestWithParam<LateFailureCase>
+{
+};
+
+// Past the point where the first file takes its new picture, a failure cannot undo what was
+// done: the message must say which files already hold their new picture.
+TEST_P(WriteBmpFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
+{
+    const LateFailureCase &c = GetParam();
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::optional<std::string> bad = c.prepare(box);
+    if (!bad)
+        GTEST_SKIP() << "needs root, to make a device node or an append-only file";
+    const auto before = Snapshot(box.root());
+    const QImage image = VariedImage(32, 32, 11);
+
+    const auto failure = WriteBmpFiles({{image, box / "fresh.bmp"}, {image, *bad}});
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("\"" + *bad + "\""), std::string::npos) << *failure;
+    EXPECT_NE(failure->find(std::strerror(c.error)), std::string::npos) << *failure;
+    const auto already = failure->find("Already written");
+    ASSERT_NE(already, std::string::npos) << *failure;
+    EXPECT_NE(failure->find("\"" + box / "fresh.bmp" + "\"", already), std::string::npos)
+        << *failure;
+    EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
+    EXPECT_TRUE(HoldsPicture(ReadFile(box / "fresh.bmp"), image));
+    auto expected = before;
+    expected["fresh.bmp"] = Snapshot(box.root())["fresh.bmp"];
+    EXPECT_EQ(Differences(expected, Snapshot(box.root())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteBmpFilesLateFailure,
+    testing::Values(
+        // Written through last, after every rename.
+        LateFailureCase{"DeviceThatTakesNoByte",
+                        [](Sandbox &box) { return PrivateCharDevice(box, "full", 1, 7); }, ENOSPC},
+        // Writable, so it passes every check, but no rename may take its name.
+        LateFailureCase{"FileThatCannotBeReplaced",
+                        [](Sandbox &box) -> std::optional<std::string> {
+                            if (!WriteFile(box / "kept.bmp", "old")
+                                || !box.SetFlag("kept.bmp", FS_APPEND_FL)) {
+                                return std::nullopt;
+                            }
+                            return box / "kept.bmp";
+                        },
+                        EPERM}),
+    [](const testing::TestParamInfo<LateFailureCase> &info) { return info.param.name; });
+
+struct FailureCase
+{
+    const char *name;
+    // Sets up the sandbox and returns the name that cannot be written, or nothing when the case
+    // cannot be made here.
+    std::function<std::optional<std::string>(Sandbox &)> prepare;
+    bool nullImage = false;
+    rlim_t fileSizeLimit = 0; // the most a write may reach; 0: no limit
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Each bad name goes last in a batch with an existing file and a new name before it, which are
+// ready to be put in place by the time the bad one fails: every target must stay as it was and
+// no temporary file may remain.
+class WriteBmpFilesFailure : public testing::TestWithParam<FailureCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_box.valid());
+        ASSERT_TRUE(WriteFile(m_box / "keep.bmp", "old contents"));
+    }
+
+    Sandbox m_box;
+};
+
+TEST_P(WriteBmpFilesFailure, NamesTheFileAndChangesNothing)
+{
+    const FailureCase &c = GetParam();
+    const std::optional<std::string> bad = c.prepare(m_box);
+    if (!bad)
+        GTEST_SKIP() << "the system would not lock the entry against this user";
+    // Larger than the limit, where the two good pictures are not.
+    const QImage badImage = c.nullImage           ? QImage()
+                            : c.fileSizeLimit > 0 ? VariedImage(64, 64, 12)
+                                                  : VariedImage(32, 32, 12);
+    const std::vector<ImageFile> files{{VariedImage(32, 32, 13), m_box / "keep.bmp"},
+                                       {VariedImage(32, 32, 14), m_box / "fresh.bmp"},
+                                       {badImage, *bad}};
+    const auto before = Snapshot(m_box.root());
+
+    std::optional<std::string> failure;
+    {
+        std::optional<testfiles::FileSizeLimit> limit;
+        if (c.fileSizeLimit > 0)
+            limit.emplace(c.fileSizeLimit);
+        failure = WriteBmpFiles(files);
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("\"" + DisplayName(*bad) + "\""), std::string::npos) << *failure;
+    EXPECT_EQ(DisplayName(*failure), *failure) << "the message shows raw bytes";
+    EXPECT_EQ(failure->find("Already written"), std::string::npos) << *failure;
+    EXPECT_EQ(Differences(before, Snapshot(m_box.root())), "");
+}
+
+std::optional<std::string> Linked(Sandbox &box, const char *target, const char *name)
+{
+    if (::symlink(target, (box / name).c_str()) != 0)
+        return std::nullopt;
+    return box / name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteBmpFilesFailure,
+    testing::Values(FailureCase{"EmptyName",
+                                [](Sandbox &) { return std::optional<std::string>(""); }},
+                    FailureCase{"Directory",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (::mkdir((box / "sub").c_str(), 0755) != 0
+                                        || !WriteFile(box / "sub/inner.bmp", "inner")) {
+                                        return std::nullopt;
+                                    }
+                                    return box / "sub";
+                                }},
+                    FailureCase{"LinkToDirectory",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (::mkdir((box / "sub").c_str(), 0755) != 0)
+                                        return std::nullopt;
+                                    return Linked(box, "sub", "sub-link");
+                                }},
+                    FailureCase{"MissingDirectory",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    return box / "missing/tile.bmp";
+                                }},
+                    // The message shows the bytes escaped, never raw.
+                    FailureCase{"MissingDirectoryOfOddBytes",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    return box / "gone\xE9\x1B[2J/tile.bmp";
+                                }},
+                    FailureCase{"ParentIsAFile",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    return box / "keep.bmp/tile.bmp";
+                                }},
+                    FailureCase{
+                        "NameEndsInASlash",
+                        [](Sandbox &box) -> std::optional<std::string> { return box / "new/"; }},
+                    FailureCase{"LinkLoop",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    Linked(box, "loop-b", "loop-a");
+                                    return Linked(box, "loop-a", "loop-b");
+                                }},
+                    FailureCase{"LinkToItself",
+                                [](Sandbox &box) { return Linked(box, "self.bmp", "self.bmp"); }},
+                    FailureCase{"LoopInTheDirectoryPart",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (!Linked(box, "loop-dir", "loop-dir"))
+                                        return std::nullopt;
+                                    return box / "loop-dir/tile.bmp";
+                                }},
+                    // Writing through would create the file the link names.
+                    FailureCase{
+                        "LinkToNothing",
+                        [](Sandbox &box) { return Linked(box, "nowhere.bmp", "dangling.bmp"); }},
+                    FailureCase{
+                        "LinkIntoAMissingDirectory",
+                        [](Sandbox &box) { return Linked(box, "missing/nowhere.bmp", "far.bmp"); }},
+                    FailureCase{"NullImageOverAnExistingFile",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (!WriteFile(box / "old.bmp", "old picture"))
+                                        return std::nullopt;
+                                    return box / "old.bmp";
+                                },
+                                true},
+                    FailureCase{"NullImageUnderANewName",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    return box / "never.bmp";
+                                },
+                                true},
+                    FailureCase{"FileThatTakesNoWrite",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (!WriteFile(box / "fixed.bmp", "fixed")
+                                        || !box.Lock("fixed.bmp"))
+                                        return std::nullopt;
+                                    return box / "fixed.bmp";
+                                }},
+                    FailureCase{"NewNameInADirectoryThatTakesNoFile",
+                                [](Sandbox &box) -> std::optional<std::string> {
+                                    if (::mkdir((box / "locked").c_str(), 0755) != 0
+                                        || !box.Lock("locked"))
+                                        return std::nullopt;
+                                    return box / "locked/tile.bmp";
+                                }},
+                    // The system takes part of the file and then refuses the rest, as a full disk
+                    // does.
+                    FailureCase{"StoppedPartWay",
+                                [](Sandbox &box) -> std::
+                                                     optional<std::string> {
+                                                         if (!WriteFile(box / "big.bmp", "old big"))
+                                                             return std::nullopt;
+                                                         return box / "big.bmp";
+                                                     },
+                                false, 4000}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+// Relative names resolve against the current directory, so the cases run inside the sandbox.
+class SharedFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_box.valid());
+        m_saved = std::filesystem::current_path();
+        ASSERT_EQ(::chdir(m_box.root().c_str()), 0);
+        m_entered = true;
+        ASSERT_TRUE(WriteFile("x.bmp", "x"));
+        ASSERT_EQ(::mkdir("sub", 0755), 0);
+        ASSERT_TRUE(WriteFile("sub/y.bmp", "y"));
+        ASSERT_EQ(::symlink("sub", "linkdir"), 0);
+        ASSERT_EQ(::link("x.bmp", "hard.bmp"), 0);
+        ASSERT_EQ(::symlink("x.bmp", "xlink.bmp"), 0);
+        ASSERT_EQ(::symlink("loop2", "loop1"), 0);
+        ASSERT_EQ(::symlink("loop1", "loop2"), 0);
+        ASSERT_EQ(::symlink("loopdir", "loopdir"), 0);
+        ASSERT_EQ(::symlink("none.bmp", "dangling.bmp"), 0);
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            std::filesystem::current_path(m_saved);
+    }
+
+    Sandbox m_box;
+    std::filesystem::path m_saved;
+    bool m_entered = false;
+};
+
+TEST_F(SharedFile, TellsWhenTwoNamesLeadToOneFile)
+{
+    struct Case
+    {
+        std::string first;
+        std::string second;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"x.bmp", "./x.bmp", true},
+        {"x.bmp", m_box / "x.bmp", true},
+        {"x.bmp", "sub/../x.bmp", true},
+        {"sub/y.bmp", "linkdir/y.bmp", true},
+        {"x.bmp", "hard.bmp", true},
+        {"x.bmp", "xlink.bmp", true},
+        {"new.bmp", "./new.bmp", true},
+        {"new.bmp", "sub/../new.bmp", true},
+        {"new.bmp", m_box / "new.bmp", true},
+        // ".." after a link to a directory leads to the parent of where the link leads.
+        {"new.bmp", "linkdir/../new.bmp", true},
+        {"sub/new.bmp", "linkdir/new.bmp", true},
+        {"sub/new.bmp", "sub//new.bmp", true},
+        {"caf\xE9.bmp", "./caf\xE9.bmp", true},
+        {"x.bmp", "sub/x.bmp", false},
+        {"sub/y.bmp", "y.bmp", false},
+        {"new.bmp", "sub/new.bmp", false},
+        {"new.bmp", "New.bmp", false},
+        {"a\xE9.bmp", "a\xE8.bmp", false},
+        {"x.bmp", "hard.bmp.new", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(DisplayName(c.first) + " and " + DisplayName(c.second));
+        const auto problem = FindSharedFile({{"--tile", c.first}, {"--preview", c.second}});
+        const auto first = IdentityOf(c.first);
+        const auto second = IdentityOf(c.second);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(*first == *second, c.same);
+        if (!c.same) {
+            EXPECT_FALSE(problem) << problem->message;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+        EXPECT_NE(problem->message.find("--tile \"" + DisplayName(c.first) + "\""),
+                  std::string::npos)
+            << problem->message;
+        EXPECT_NE(problem->message.find("--preview \"" + DisplayName(c.second) + "\""),
+                  std::string::npos)
+            << problem->message;
+    }
+    EXPECT_EQ(EntriesOf(m_box.root()).count("new.bmp"), 0U) << "asking created the file";
+}
+
+TEST_F(SharedFile, FindsAPairThatIsNotSideBySide)
+{
+    const auto problem =
+        FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}, {"--sheet", "./t.bmp"}});
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+    EXPECT_NE(problem->message.find("--tile \"t.bmp\""), std::string::npos) << problem->message;
+    EXPECT_NE(problem->message.find("--sheet \"./t.bmp\""), std::string::npos) << problem->message;
+    EXPECT_FALSE(FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}}));
+}
+
+TEST_F(SharedFile, ReportsANameThatLeadsNowhere)
+{
+    for (const std::string bad :
+         {"loop1", "loopdir/x.bmp", "dangling.bmp", "missing/x.bmp", "x.bmp/y.bmp", ""}) {
+        SCOPED_TRACE(bad);
+        const auto problem = FindSharedFile({{"--tile", "fine.bmp"}, {"--preview", bad}});
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, OutputProblem::Unresolvable);
+        EXPECT_NE(problem->message.find("\"" + DisplayName(bad) + "\""), std::string::npos)
+            << problem->message;
+        std::string reason;
+        EXPECT_FALSE(IdentityOf(bad, &reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_FALSE(IdentityOf(bad));
+    }
+}
+
+} // namespace
+} // namespace frostloom
