@@ -9,8 +9,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build and the tests need. The windows are laid out for a face whose
 # widths Liberation Sans matches; without it the captions would not fit their boxes.
 PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
-# The end-to-end test runs the real program on its own X server, drives it and reads it back.
-PACKAGES += xvfb xdotool xclip imagemagick
+# The end-to-end test runs the real program on its own X server, drives it and reads it back;
+# its stand-in for another program on the desktop talks to the server through xcb.
+PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev
 # The installed metadata is checked as the software centres and menus read it, and the Debian
 # package takes its library dependencies from dpkg-shlibdeps, which CPack runs on what `file`
 # tells are programs. The package check starts the installed program with xvfb-run, which needs

@@ -34,9 +34,10 @@ constexpr int kPercentTop = 200;
 constexpr int kIceColumn = 4;
 constexpr int kTileSize = 32;
 
-// The dialog's buttons, in its client area.
+// The dialog's buttons and its file name, in its client area.
 constexpr QPoint kDialogSave(267, 358);
 constexpr QPoint kDialogCancel(384, 358);
+constexpr QPoint kDialogFileName(327, 309);
 
 // The colours of the five columns as the window opens. The last two are alike on purpose: they
 // differ only in percent.
@@ -130,6 +131,18 @@ std::string Entries(const QString &directory)
         .toStdString();
 }
 
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 QImage LoadBmp(const QString &path)
 {
     QImage image;
@@ -193,8 +206,12 @@ protected:
     static QString FailureShotPath()
     {
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        return QStringLiteral(FROSTLOOM_E2E_OUTPUT_DIR "/%1.%2.png")
-            .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+        // A table's names have slashes in them: "Table/Suite", "Test/Row".
+        QString file =
+            QStringLiteral("%1.%2.png")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+        file.replace(QLatin1Char('/'), QLatin1Char('-'));
+        return QStringLiteral(FROSTLOOM_E2E_OUTPUT_DIR "/") + file;
     }
 
     // The main window's client area as it is on the screen now.
@@ -476,6 +493,106 @@ TEST_F(DesktopTest, AnOverflowIsReportedAndTheProgramGoesOn)
 
     ExitWithStatusZero();
 }
+
+// Another program on the desktop holds the clipboard with the absolute path of a file it wants
+// written, and takes the clipboard back the moment the save dialog closes, as the window is about
+// to act on the dialog's answer. What the window writes must come from the dialog alone.
+struct ClipboardRace
+{
+    const char *name;
+    QPoint button;
+    // Typed as the file name; empty keeps the one the dialog offers.
+    QString typed;
+    // A name in the test's directory, which the other program offers by its absolute path.
+    QString planted;
+    // The test's directory once the program has ended.
+    std::string entries;
+};
+
+void PrintTo(const ClipboardRace &race, std::ostream *out)
+{
+    *out << race.name;
+}
+
+class ClipboardRaceTest : public DesktopTest, public ::testing::WithParamInterface<ClipboardRace>
+{
+};
+
+TEST_P(ClipboardRaceTest, TheWindowWritesOnlyWhatTheDialogAnswered)
+{
+    const ClipboardRace &race = GetParam();
+    const QDir work(m_workDir.path());
+    const QString victim = work.filePath(QStringLiteral("victim.bmp"));
+    const QByteArray victimBytes("someone else's file, which no save may touch\n");
+    ASSERT_TRUE(WriteWhole(victim, victimBytes));
+    ASSERT_NO_FATAL_FAILURE(ClearIntro());
+
+    const QByteArray planted = QFile::encodeName(work.filePath(race.planted));
+    const QString holderLog = m_logDir.filePath(QStringLiteral("holder.log"));
+    OwnedProcess holder;
+    QProcess &holding = holder.process();
+    holding.setProcessEnvironment(m_desktop.Environment());
+    holding.setStandardOutputFile(holderLog);
+    holding.start(QStringLiteral(CLIPBOARD_HOLDER_PATH), {QFile::decodeName(planted)});
+    ASSERT_TRUE(holding.waitForStarted()) << holding.errorString().toStdString();
+    std::optional<QByteArray> held;
+    ASSERT_TRUE(WaitUntil([&] {
+        held = m_desktop.Clipboard();
+        return held == planted;
+    })) << "the other program never held the clipboard, which holds "
+        << held.value_or("nothing").toStdString();
+
+    // The other program wins only when it runs before the window reads, which on a busy machine
+    // is about every other time: over six closes a window that reads the clipboard is all but
+    // sure to be caught.
+    constexpr int kCloses = 6;
+    for (int close = 1; close <= kCloses; ++close) {
+        SCOPED_TRACE("close " + std::to_string(close));
+        const QString dialog = OpenSaveDialog();
+        ASSERT_FALSE(dialog.isEmpty());
+        if (!race.typed.isEmpty()) {
+            ASSERT_TRUE(m_desktop.Focus(dialog));
+            ASSERT_TRUE(m_desktop.Click(dialog, kDialogFileName));
+            ASSERT_TRUE(m_desktop.Key(QStringLiteral("ctrl+a")));
+            ASSERT_TRUE(m_desktop.Type(race.typed));
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseSaveDialogWith(dialog, race.button));
+
+        // The race took place: the dialog's answer went through the clipboard while the other
+        // program held it, and the other program has it back.
+        QByteArray said;
+        ASSERT_TRUE(WaitUntil([&] {
+            said = ReadWhole(holderLog);
+            held = m_desktop.Clipboard();
+            return said.count("lost") >= close && held == planted;
+        })) << "the other program said \""
+            << said.toStdString() << "\"; the clipboard holds "
+            << held.value_or("nothing").toStdString();
+    }
+
+    // Exit is taken only once the last Save command has ended, its write included.
+    ExitWithStatusZero();
+    const QByteArray victimNow = ReadWhole(victim);
+    EXPECT_TRUE(victimNow == victimBytes)
+        << "the file that the other program named was written: " << victimNow.size()
+        << " bytes, starting \"" << victimNow.left(2).toStdString() << "\"";
+    EXPECT_EQ(Entries(work.path()), race.entries);
+    if (race.typed.isEmpty())
+        return;
+    const QImage written = LoadBmp(work.filePath(race.typed));
+    ASSERT_FALSE(written.isNull()) << "no readable " << race.typed.toStdString();
+    EXPECT_EQ(written.width(), kTileSize);
+    EXPECT_EQ(written.height(), kTileSize);
+    EXPECT_EQ(Shows(written, written.rect()), Name(kDefaultIce)) << "not the tile";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClipboardRaceTest,
+    ::testing::Values(ClipboardRace{"Cancel", kDialogCancel, QString(),
+                                    QStringLiteral("victim.bmp"), "victim.bmp"},
+                      ClipboardRace{"Save", kDialogSave, QStringLiteral("Chosen.bmp"),
+                                    QStringLiteral("Planted.bmp"), "Chosen.bmp\nvictim.bmp"}),
+    [](const ::testing::TestParamInfo<ClipboardRace> &info) { return info.param.name; });
 
 } // namespace
 } // namespace frostloom::e2e
