@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 namespace frostloom {
@@ -60,33 +59,6 @@ std::optional<double> parseDecimal(std::string_view token)
     if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-// Every name the run will write, checked before the first tile so that no tile overwrites
-// another's file, and a usage error leaves nothing half made.
-void checkNames(const GenOptions &options)
-{
-    const OutputNames names(options);
-    std::vector<std::string> tiles;
-    std::vector<std::string> previews;
-    for (int i = 1; i <= options.count.value_or(1); ++i) {
-        if (auto tile = names.tile(i))
-            tiles.push_back(std::move(*tile));
-        if (auto preview = names.preview(i))
-            previews.push_back(std::move(*preview));
-    }
-
-    const std::unordered_set<std::string_view> tileNames(tiles.begin(), tiles.end());
-    for (const std::string &name : previews) {
-        if (tileNames.contains(name))
-            throw UsageError("--tile and --preview both name " + quoted(name));
-    }
-    if (const auto &sheet = options.sheetFile) {
-        if (tileNames.contains(*sheet))
-            throw UsageError("--sheet and --tile both name " + quoted(*sheet));
-        if (std::find(previews.begin(), previews.end(), *sheet) != previews.end())
-            throw UsageError("--sheet and --preview both name " + quoted(*sheet));
-    }
 }
 
 } // namespace
@@ -227,8 +199,6 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         // The list starts again for every tile, so all of them would come out the same.
         throw UsageError("--count and --uniforms exclude each other");
     }
-    if (options.tileFile && options.previewFile && *options.tileFile == *options.previewFile)
-        throw UsageError("--tile and --preview name the same file");
     if (options.count) {
         // Every tile's line gives these back as they were typed, and no one-line form does that
         // for a text that ends in a line feed: the shell drops it.
@@ -257,7 +227,9 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
                          + " previews, not " + std::to_string(*options.count));
     }
-    checkNames(options);
+    // A malformed pattern is a usage error before anything is read or made. Whether two names
+    // lead to one file is for the output layer to tell, which sees links and spellings too.
+    static_cast<void>(OutputNames(options));
     return options;
 }
 

@@ -257,8 +257,8 @@ int Run(int argc, char *argv[])
             files.push_back({CanvasImage(canvases->preview), *previewFile});
         if (const auto failure = WriteBmpFiles(files))
             return Fail(kExitFailure, *failure + TilesInPlace(i));
-        if (!sheet.isNull() && !CopyInto(sheet, CanvasImage(canvases->preview),
-                                         i * PreviewCanvas::kWidth))
+        if (!sheet.isNull()
+            && !CopyInto(sheet, CanvasImage(canvases->preview), i * PreviewCanvas::kWidth))
             return noRoomForSheet();
 
         // Each line goes out as its tile is in place, so a script reading along can start on it.

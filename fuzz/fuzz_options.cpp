@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkPattern("--preview", *options.previewFile, *options.count);
         // The line printed for the last tile is one line of its own, whatever the names hold.
         const OutputNames names(options);
-        const std::string line = RemakeCommand(options, options.seed.value_or(0.0F),
-                                               names.tile(*options.count),
-                                               names.preview(*options.count));
+        const std::string line =
+            RemakeCommand(options, options.seed.value_or(0.0F), names.tile(*options.count),
+                          names.preview(*options.count));
         FUZZ_CHECK(DisplayName(line) == line);
         for (const ColumnTexts &texts : options.columns) {
             for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent})

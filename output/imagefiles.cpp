@@ -165,7 +165,9 @@ struct Target
     Way way = Way::Replace;
     std::string path; // where the bytes go: the name, or the file a link leads to
     bool exists = false;
-    struct stat status{};
+    struct stat status
+    {
+    };
     std::string temporary;
     Descriptor temporaryFd;
 };
@@ -195,7 +197,9 @@ std::optional<std::string> Resolve(Target &target)
         return std::nullopt;
     }
     const int error = errno;
-    struct stat link{};
+    struct stat link
+    {
+    };
     if (error == ENOENT && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return Failure(name, "it is a symbolic link that leads to no file");
     if (error != ENOENT)
@@ -211,9 +215,8 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     static unsigned long long counter = 0;
     const auto clock = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long mix =
-        clock ^ (static_cast<unsigned long long>(::getpid()) << 32U) ^ (++counter * 0x9E3779B9ULL)
-        ^ attempt;
+    const unsigned long long mix = clock ^ (static_cast<unsigned long long>(::getpid()) << 32U)
+                                   ^ (++counter * 0x9E3779B9ULL) ^ attempt;
     static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
     for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
@@ -356,8 +359,8 @@ std::optional<std::string> WriteBmpFiles(const std::vector<ImageFile> &files)
     }
     for (const std::string &directory : directories) {
         if (auto reason = FlushDirectory(directory)) {
-            return "Cannot flush the directory \"" + DisplayName(directory) + "\" to disk: "
-                   + *reason + "." + AlreadyReplaced(replaced);
+            return "Cannot flush the directory \"" + DisplayName(directory)
+                   + "\" to disk: " + *reason + "." + AlreadyReplaced(replaced);
         }
     }
     // Written last, since what they held cannot be put back.
@@ -383,7 +386,9 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     };
     if (fileName.empty())
         return fail("the file name is empty");
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(fileName.c_str(), &status) == 0) {
         FileIdentity identity;
         identity.exists = true;
@@ -392,7 +397,9 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
         return identity;
     }
     const int error = errno;
-    struct stat link{};
+    struct stat link
+    {
+    };
     if (error == ENOENT && ::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return fail("it is a symbolic link that leads to no file");
     if (error != ENOENT)

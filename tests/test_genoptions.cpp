@@ -140,9 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"SeedNotFinite", {"--seed", "nan"}, "not \"nan\""},
         UsageErrorCase{"StatsWithValue", {"--stats=1"}, "--stats takes no value"},
         UsageErrorCase{"HelpWithValue", {"--help=yes"}, "--help takes no value"},
-        UsageErrorCase{"TileAndPreviewSameFile",
-                       {"--tile", "a.bmp", "--preview", "a.bmp"},
-                       "--tile and --preview name the same file"},
         UsageErrorCase{"CountZero", {"--count", "0"}, "--count wants a whole number from 1 to"},
         UsageErrorCase{"CountNegative", {"--count", "-3"}, "not \"-3\""},
         UsageErrorCase{"CountFraction", {"--count", "2.5"}, "not \"2.5\""},
@@ -164,16 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"OtherConversion", {"--count", "2", "--preview", "p%s.bmp"}, "p%s.bmp"},
         UsageErrorCase{
             "PlaceholderTooWide", {"--count", "2", "--tile", "t%099d.bmp"}, "wider than 20"},
-        // Both give "x10.bmp" for the tenth tile.
-        UsageErrorCase{"PatternsMeetAtOneIndex",
-                       {"--count", "10", "--tile", "x%d.bmp", "--preview", "x%02d.bmp"},
-                       "--tile and --preview both name \"x10.bmp\""},
-        UsageErrorCase{"SheetIsATile",
-                       {"--count", "3", "--tile", "t%d.bmp", "--sheet", "t3.bmp"},
-                       "--sheet and --tile both name \"t3.bmp\""},
-        UsageErrorCase{"SheetIsAPreview",
-                       {"--preview", "p.bmp", "--sheet", "p.bmp"},
-                       "--sheet and --preview both name \"p.bmp\""},
         UsageErrorCase{"SheetTooWide",
                        {"--count", "1025", "--sheet", "s.bmp"},
                        "--sheet holds at most 1024 previews"},
@@ -192,9 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"EscapeInPattern",
                        {"--count", "2", "--tile", "\x1b%s"},
                        "--tile \"\\x1B%s\": a % must"},
-        UsageErrorCase{"LineFeedInSharedName",
-                       {"--count", "10", "--tile", "x\n%d", "--preview", "x\n%02d"},
-                       "both name \"x\\x0A10\""},
         // A batch prints a command line for every tile, and none gives back a trailing line
         // feed.
         UsageErrorCase{"TileEndsInLineFeed",

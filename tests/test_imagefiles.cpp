@@ -80,7 +80,9 @@ std::set<std::string> EntriesOf(const std::string &directory)
 
 bool IsLink(const std::string &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
@@ -99,7 +101,9 @@ void Describe(const std::string &root, const std::string &relative,
     for (const std::string &name : EntriesOf(relative.empty() ? root : root + "/" + relative)) {
         const std::string key = relative.empty() ? name : relative + "/" + name;
         const std::string path = root + "/" + key;
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (::lstat(path.c_str(), &status) != 0) {
             entries[key] = "unreadable";
             continue;
@@ -195,7 +199,9 @@ public:
     bool Lock(const std::string &name)
     {
         const std::string path = *this / name;
-        struct stat status{};
+        struct stat status
+        {
+        };
         if (::lstat(path.c_str(), &status) != 0)
             return false;
         const mode_t mode = status.st_mode & 07777;
@@ -452,7 +458,9 @@ TEST(WriteBmpFiles, FollowsLinksAndKeepsThem)
     EXPECT_TRUE(IsLink(box / "link.bmp"));
     EXPECT_EQ(LinkTarget(box / "link.bmp"), "real/target.bmp");
     EXPECT_TRUE(HoldsPicture(ReadFile(box / "real/target.bmp"), image));
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat((box / "real/target.bmp").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640U);
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"link.bmp", "outer.bmp", "real"}));
@@ -491,7 +499,9 @@ TEST_P(WriteBmpFilesMode, KeepsTheOldModeOrTakesTheUmask)
         const auto failure = WriteBmpFiles({{VariedImage(32, 32, 5), path}});
         ASSERT_FALSE(failure) << *failure;
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.expected);
 }
@@ -519,7 +529,9 @@ TEST(WriteBmpFiles, KeepsTheOwnerOfAReplacedFile)
 
     const auto failure = WriteBmpFiles({{VariedImage(32, 32, 6), path}});
     ASSERT_FALSE(failure) << *failure;
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 4242U);
     EXPECT_EQ(status.st_gid, 4343U);
@@ -532,7 +544,9 @@ TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
     ASSERT_EQ(::mkdir((box / "locked").c_str(), 0755), 0);
     const std::string path = box / "locked/tile.bmp";
     ASSERT_TRUE(WriteFile(path, QByteArray(10000, 'x')));
-    struct stat before{};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (!box.Lock("locked"))
         GTEST_SKIP() << "the directory cannot be kept from taking new files here";
@@ -543,7 +557,9 @@ TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
     const auto written = ReadFile(path);
     EXPECT_TRUE(HoldsPicture(written, image));
     EXPECT_EQ(written.value_or("").size(), 54 + 32 * 32 * 3) << "the old file's tail remains";
-    struct stat after{};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(EntriesOf(box / "locked"), std::set<std::string>{"tile.bmp"});
@@ -575,7 +591,9 @@ TEST(WriteBmpFiles, WritesThroughAFifoAndLeavesItAFifo)
     EXPECT_NE(readError, EAGAIN) << "the writer left the pipe open";
     EXPECT_EQ(piped, ReadFile(box / "plain.bmp").value_or("none"));
     EXPECT_TRUE(HoldsPicture(piped, image));
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"pipe", "plain.bmp"}));
@@ -598,7 +616,9 @@ std::optional<std::string> PrivateCharDevice(const Sandbox &box, const std::stri
 
 bool IsCharDevice(const std::string &path, unsigned major, unsigned minor)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode)
            && status.st_rdev == makedev(major, minor);
 }

@@ -61,7 +61,9 @@ TEST(DisplayName, ShowsValidTextAsItIsAndEscapesEverythingElse)
         {"\xC2\x9F", R"(\xC2\x9F)", true},
         {"\xC2\xA0", "\xC2\xA0", false},
         // No controls, but a line break to some readers, and a name that reads backwards.
-        {"a\xE2\x80\xA8" "b", R"(a\xE2\x80\xA8b)", false},
+        {"a\xE2\x80\xA8"
+         "b",
+         R"(a\xE2\x80\xA8b)", false},
         {"evil\xE2\x80\xAEpmb.exe", R"(evil\xE2\x80\xAEpmb.exe)", false},
         {"\xE2\x81\xA6x\xE2\x81\xA9", R"(\xE2\x81\xA6x\xE2\x81\xA9)", false},
         {" ~", " ~", false},
