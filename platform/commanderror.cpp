@@ -18,18 +18,23 @@ ErrorReporter MessageBoxReporter()
     };
 }
 
+QString MessageOf(const std::exception &error)
+{
+    if (dynamic_cast<const Error *>(&error) != nullptr)
+        return QString::fromStdString(error.what());
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return QStringLiteral("Out of memory: the command stopped where it was.");
+    // Another library's words may quote a file name in any bytes.
+    return QStringLiteral("Error: %1").arg(QString::fromStdString(DisplayName(error.what())));
+}
+
 std::optional<QString> Attempt(const std::function<void()> &steps)
 {
     try {
         steps();
         return std::nullopt;
-    } catch (const Error &error) {
-        return QString::fromStdString(error.what());
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory: the command stopped where it was.");
     } catch (const std::exception &error) {
-        // Another library's words may quote a file name in any bytes.
-        return QStringLiteral("Error: %1").arg(QString::fromStdString(DisplayName(error.what())));
+        return MessageOf(error);
     }
 }
 

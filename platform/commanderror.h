@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -30,5 +31,9 @@ ErrorReporter MessageBoxReporter();
 // std::exception is caught, the library's and the system's (no memory, a file system error)
 // as well as this program's own, so none reaches Qt's event loop.
 std::optional<QString> Attempt(const std::function<void()> &steps);
+
+// What the user is told of an error that stopped a command: the core's and the platform's
+// messages as they stand, others named as errors, with their bytes shown safely.
+QString MessageOf(const std::exception &error);
 
 } // namespace frostloom

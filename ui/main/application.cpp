@@ -13,16 +13,24 @@ Application::Application(int &argc, char **argv, ErrorReporter reportError)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = true;
-    const std::optional<QString> error =
-        Attempt([&] { handled = QApplication::notify(receiver, event); });
-    if (error) {
-        QWidget *parent = activeModalWidget();
-        // Nothing may leave here, not even a report that failed in its turn.
-        if (Attempt([&] { m_reportError(parent != nullptr ? parent : activeWindow(), *error); }))
-            qWarning("%s", qUtf8Printable(*error));
+    // Every event passes here, so the guard costs no more than a try block.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        Report(MessageOf(error));
     }
-    return handled;
+    return true;
+}
+
+void Application::Report(const QString &message) noexcept
+{
+    // Nothing may leave here, not even a report that failed in its turn.
+    try {
+        QWidget *parent = activeModalWidget();
+        m_reportError(parent != nullptr ? parent : activeWindow(), message);
+    } catch (...) {
+        qWarning("%s", qUtf8Printable(message));
+    }
 }
 
 int RunApplication(int argc, char *argv[], const std::function<void(QWidget &window)> &afterShow)

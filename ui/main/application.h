@@ -22,6 +22,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
+    void Report(const QString &message) noexcept;
+
     ErrorReporter m_reportError;
 };
 
