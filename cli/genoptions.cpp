@@ -326,7 +326,7 @@ the window reads what is typed into the entry, and entries not given keep their 
 Random numbers (by default the seed is the time of day, as in the window):
   --seed S            seed the built-in generator with the number S; one seed, one tile
   --uniforms FILE     take the uniform numbers from FILE ('-' for standard input): decimal
-                      numbers in [0, 1) separated by white space
+                      numbers in [0, 1) separated by white space, at most 10000000 of them
 
 Output:
   --tile FILE         write the 32 x 32 tile as a 24-bit BMP file
@@ -344,8 +344,9 @@ Variants:
   --help              show this help and exit
   --version           show the version and exit
 
-Exit status: 0 on success, 1 when reading the columns, generating or writing fails (no file is
-written then; with --count, the tiles made before stay), 2 on a usage error.
+Exit status: 0 on success, 1 when reading the columns, generating, writing a file or writing to
+standard output fails (no file of that tile is written then; with --count, the tiles made before
+stay), 2 on a usage error, two outputs that name one file among them.
 )";
 }
 
