@@ -83,6 +83,10 @@ const QImage &PictureArea::image() const
     const QSize size = contentsRect().size().expandedTo(QSize(0, 0));
     if (m_canvas == nullptr && m_image.size() != size) {
         QImage grown(size, QImage::Format_RGB32);
+        // Where there is no memory for the new size (or no size yet) the area keeps the image
+        // it has; fills are clipped to that image, so none can write past it.
+        if (grown.isNull())
+            return m_image;
         grown.fill(ToQRgb(m_backColor));
         if (!m_image.isNull()) {
             QPainter painter(&grown);
