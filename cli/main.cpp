@@ -5,6 +5,7 @@
 #include "icegenerator.h"
 #include "imagefiles.h"
 #include "names.h"
+#include "systemcalls.h"
 
 #include <QImage>
 #include <QtGlobal>
@@ -17,7 +18,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,11 +30,6 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-std::string Reason(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // A standard stream the caller closed is held by /dev/null opened the wrong way round: using it
 // still fails, as it would have, and no file the tool opens can take its number and so receive
@@ -52,27 +47,11 @@ void HoldClosedStandardStreams()
     }
 }
 
-// Text goes out unbuffered with every write checked, so a full disk or a closed pipe behind
-// standard output is seen at the line it hits. Returns 0 or the system's error.
-int WriteText(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t step = ::write(fd, text.data(), text.size());
-        if (step < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(step));
-    }
-    return 0;
-}
-
 // Every message is shown through DisplayName, so no byte of a name or an input file can reach
 // a terminal as a control sequence. If standard error itself fails there is no one left to tell.
 int Fail(int status, const std::string &message)
 {
-    WriteText(STDERR_FILENO, "frostloom-gen: " + DisplayName(message) + "\n");
+    WriteAll(STDERR_FILENO, "frostloom-gen: " + DisplayName(message) + "\n");
     return status;
 }
 
@@ -81,10 +60,12 @@ int UsageFailure(const std::string &reason)
     return Fail(kExitUsage, reason + " (see --help)");
 }
 
+// Text goes out unbuffered with every write checked, so a full disk or a closed pipe behind
+// standard output is seen at the line it hits.
 int Print(std::string_view text)
 {
-    if (const int error = WriteText(STDOUT_FILENO, text); error != 0)
-        return Fail(kExitFailure, "cannot write to standard output: " + Reason(error));
+    if (const int error = WriteAll(STDOUT_FILENO, text); error != 0)
+        return Fail(kExitFailure, "cannot write to standard output: " + SystemReason(error));
     return 0;
 }
 
@@ -94,24 +75,15 @@ std::vector<float> ReadUniforms(const std::string &fileName)
     const std::string shown =
         standardInput ? std::string("standard input") : "\"" + DisplayExcerpt(fileName) + "\"";
     const auto cannotRead = [&](int error) {
-        return UsageError("cannot read " + shown + ": " + Reason(error));
+        return UsageError("cannot read " + shown + ": " + SystemReason(error));
     };
-    int fd = STDIN_FILENO;
+    Descriptor opened;
     if (!standardInput) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        opened = Descriptor(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!opened.valid())
             throw cannotRead(errno);
     }
-    struct Closer
-    {
-        int fd;
-        bool own;
-        ~Closer()
-        {
-            if (own)
-                ::close(fd);
-        }
-    } closer{fd, !standardInput};
+    const int fd = standardInput ? STDIN_FILENO : opened.get();
 
     UniformsReader reader(standardInput ? std::string("standard input") : fileName);
     std::vector<char> chunk(kReadChunk);
@@ -148,7 +120,7 @@ bool CopyInto(QImage &sheet, const QImage &preview, int left)
 void QuietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg)
-        WriteText(STDERR_FILENO, "frostloom-gen: " + DisplayName(message.toStdString()) + "\n");
+        WriteAll(STDERR_FILENO, "frostloom-gen: " + DisplayName(message.toStdString()) + "\n");
 }
 
 // What a batch that stops leaves behind: the tiles before the failing one, each with its line.

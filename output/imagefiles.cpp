@@ -1,6 +1,7 @@
 #include "imagefiles.h"
 
 #include "names.h"
+#include "systemcalls.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -8,11 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <map>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,66 +22,9 @@ namespace frostloom {
 
 namespace {
 
-std::string Reason(int error)
-{
-    return std::generic_category().message(error);
-}
-
 std::string Failure(const std::string &fileName, const std::string &reason)
 {
     return "Cannot write \"" + DisplayName(fileName) + "\": " + reason + ".";
-}
-
-// Closes on every way out, so an early return leaks no descriptor.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // A close can report the write-back error a network file system kept until then.
-    int Close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// Returns 0 or the system's error.
-int WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    auto left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t step = ::write(fd, data, left);
-        if (step < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        // A disk that fills part way takes part of the bytes; the next call says why.
-        data += step;
-        left -= static_cast<std::size_t>(step);
-    }
-    return 0;
 }
 
 std::string DirectoryOf(const std::string &name)
@@ -97,18 +39,6 @@ std::string LastPartOf(const std::string &name)
 {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::optional<std::string> RealPath(const std::string &name, int *error)
-{
-    char *resolved = ::realpath(name.c_str(), nullptr);
-    if (resolved == nullptr) {
-        *error = errno;
-        return std::nullopt;
-    }
-    std::string path(resolved);
-    std::free(resolved);
-    return path;
 }
 
 constexpr qsizetype kBmpHeaderBytes = 54;
@@ -190,10 +120,10 @@ std::optional<std::string> Resolve(Target &target)
         int error = 0;
         const auto resolved = RealPath(name, &error);
         if (!resolved)
-            return Failure(name, Reason(error));
+            return Failure(name, SystemReason(error));
         target.path = *resolved;
         if (::access(target.path.c_str(), W_OK) != 0)
-            return Failure(name, Reason(errno));
+            return Failure(name, SystemReason(errno));
         return std::nullopt;
     }
     const int error = errno;
@@ -203,7 +133,7 @@ std::optional<std::string> Resolve(Target &target)
     if (error == ENOENT && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return Failure(name, "it is a symbolic link that leads to no file");
     if (error != ENOENT)
-        return Failure(name, Reason(error));
+        return Failure(name, SystemReason(error));
     if (LastPartOf(name).empty())
         return Failure(name, "the name ends in a slash, so it can only name a directory");
     target.path = name;
@@ -245,13 +175,13 @@ std::optional<std::string> Prepare(Target &target)
             target.way = Way::InPlace;
             return std::nullopt;
         }
-        return Failure(target.file->fileName, Reason(error));
+        return Failure(target.file->fileName, SystemReason(error));
     }
     const int fd = target.temporaryFd.get();
     if (target.exists) {
         // The file keeps its permissions, and its owner where the process may keep it.
         if (::fchmod(fd, target.status.st_mode & 07777) != 0)
-            return Failure(target.file->fileName, Reason(errno));
+            return Failure(target.file->fileName, SystemReason(errno));
         if (target.status.st_uid != ::geteuid() || target.status.st_gid != ::getegid()) {
             // Only root may give a file away; where it may not, the new file is the writer's,
             // as any editor saving it would leave it.
@@ -259,12 +189,12 @@ std::optional<std::string> Prepare(Target &target)
             static_cast<void>(keptOwner);
         }
     }
-    if (const int writeError = WriteAll(fd, target.bytes); writeError != 0)
-        return Failure(target.file->fileName, Reason(writeError));
+    if (const int writeError = WriteAll(fd, ByteView(target.bytes)); writeError != 0)
+        return Failure(target.file->fileName, SystemReason(writeError));
     if (::fdatasync(fd) != 0)
-        return Failure(target.file->fileName, Reason(errno));
+        return Failure(target.file->fileName, SystemReason(errno));
     if (const int closeError = target.temporaryFd.Close(); closeError != 0)
-        return Failure(target.file->fileName, Reason(closeError));
+        return Failure(target.file->fileName, SystemReason(closeError));
     return std::nullopt;
 }
 
@@ -274,13 +204,13 @@ std::optional<std::string> WriteInto(Target &target)
     const int flags = O_WRONLY | O_CLOEXEC | (target.way == Way::InPlace ? O_TRUNC : 0);
     Descriptor fd(::open(target.path.c_str(), flags));
     if (!fd.valid())
-        return Failure(target.file->fileName, Reason(errno));
-    if (const int error = WriteAll(fd.get(), target.bytes); error != 0)
-        return Failure(target.file->fileName, Reason(error));
+        return Failure(target.file->fileName, SystemReason(errno));
+    if (const int error = WriteAll(fd.get(), ByteView(target.bytes)); error != 0)
+        return Failure(target.file->fileName, SystemReason(error));
     if (target.way == Way::InPlace && ::fdatasync(fd.get()) != 0)
-        return Failure(target.file->fileName, Reason(errno));
+        return Failure(target.file->fileName, SystemReason(errno));
     if (const int error = fd.Close(); error != 0)
-        return Failure(target.file->fileName, Reason(error));
+        return Failure(target.file->fileName, SystemReason(error));
     return std::nullopt;
 }
 
@@ -291,7 +221,7 @@ std::optional<std::string> FlushDirectory(const std::string &directory)
         // Some file systems cannot flush a directory at all; the rename is done either way.
         if (errno == EINVAL || errno == EBADF || errno == EACCES)
             return std::nullopt;
-        return Reason(errno);
+        return SystemReason(errno);
     }
     return std::nullopt;
 }
@@ -349,7 +279,7 @@ std::optional<std::string> WriteBmpFiles(const std::vector<ImageFile> &files)
         if (target.way != Way::Replace)
             continue;
         if (::rename(target.temporary.c_str(), target.path.c_str()) != 0) {
-            return Failure(target.file->fileName, Reason(errno)) + AlreadyReplaced(replaced);
+            return Failure(target.file->fileName, SystemReason(errno)) + AlreadyReplaced(replaced);
         }
         target.temporary.clear();
         replaced.push_back(target.file->fileName);
@@ -403,7 +333,7 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     if (error == ENOENT && ::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return fail("it is a symbolic link that leads to no file");
     if (error != ENOENT)
-        return fail(Reason(error));
+        return fail(SystemReason(error));
     const std::string directory = DirectoryOf(fileName);
     FileIdentity identity;
     identity.name = LastPartOf(fileName);
@@ -416,7 +346,7 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     int directoryError = 0;
     auto resolved = RealPath(directory, &directoryError);
     if (!resolved)
-        return fail(Reason(directoryError));
+        return fail(SystemReason(directoryError));
     identity.directory = std::move(*resolved);
     if (directories != nullptr)
         directories->emplace(directory, identity.directory);

@@ -116,7 +116,7 @@ QString CurrentPlace::ChangeTo(const QByteArray &directory)
     const QString beforeRoot = before.isEmpty() ? QString() : DriveOf(before).root;
     const QString targetRoot = DriveOf(*target).root;
     if (::chdir(target->constData()) != 0)
-        return SystemReason(errno);
+        return QString::fromStdString(SystemReason(errno));
     m_lastKnown = *target;
     if (!before.isEmpty())
         m_lastDirectory.insert(beforeRoot, before);

@@ -85,8 +85,9 @@ bool IsDirectoryEntry(DIR *directory, const dirent &entry)
 QList<QByteArray> ReadSubdirectories(const QByteArray &directory)
 {
     const auto cannotRead = [&directory](int error) {
-        return PlatformError(QStringLiteral("Cannot read the directory \"%1\": %2.")
-                                 .arg(ShownPath(directory), SystemReason(error)));
+        return PlatformError(
+            QStringLiteral("Cannot read the directory \"%1\": %2.")
+                .arg(ShownPath(directory), QString::fromStdString(SystemReason(error))));
     };
     const std::unique_ptr<DIR, int (*)(DIR *)> stream(::opendir(directory.constData()),
                                                       &::closedir);

@@ -5,9 +5,6 @@
 #include <QList>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
-#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -29,11 +26,6 @@ QByteArray WorkingDirectory()
 QString ShownPath(const QByteArray &path)
 {
     return QString::fromStdString(DisplayName(ByteView(path)));
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
 }
 
 bool IsDirectory(const QByteArray &path)
@@ -84,14 +76,14 @@ QByteArray JoinPath(const QByteArray &directory, const QByteArray &name)
 
 std::optional<QByteArray> CanonicalPath(const QByteArray &path, QString *reason)
 {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(path.constData(), nullptr), &std::free);
+    int error = 0;
+    const std::optional<std::string> resolved = RealPath(path.toStdString(), &error);
     if (!resolved) {
         if (reason != nullptr)
-            *reason = SystemReason(errno);
+            *reason = QString::fromStdString(SystemReason(error));
         return std::nullopt;
     }
-    return QByteArray(resolved.get());
+    return QByteArray::fromStdString(*resolved);
 }
 
 } // namespace frostloom

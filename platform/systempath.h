@@ -1,11 +1,11 @@
 #pragma once
 
+#include "systemcalls.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <cstddef>
 #include <optional>
-#include <string_view>
 
 namespace frostloom {
 
@@ -13,21 +13,12 @@ namespace frostloom {
 // them over. A name need not be valid UTF-8, so a path is never turned into text and back: it is
 // shown through ShownPath and used as it came.
 
-// The bytes a QByteArray holds, for names.h.
-inline std::string_view ByteView(const QByteArray &bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 // The process's current directory, or empty when the system cannot name it: removed from under
 // the process, or no longer reachable from the top.
 QByteArray WorkingDirectory();
 
 // The path as a person may see it, each byte that is not text written as \xE9.
 QString ShownPath(const QByteArray &path);
-
-// The system's reason for an errno value, as a sentence fragment ("No such file or directory").
-QString SystemReason(int error);
 
 // Whether the path leads to a directory, links followed.
 bool IsDirectory(const QByteArray &path);

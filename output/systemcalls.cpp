@@ -1,0 +1,64 @@
+#include "systemcalls.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include <unistd.h>
+
+namespace frostloom {
+
+std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t step = ::write(fd, bytes.data(), bytes.size());
+        if (step < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(step));
+    }
+    return 0;
+}
+
+std::optional<std::string> RealPath(const std::string &path, int *error)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) {
+        if (error != nullptr)
+            *error = errno;
+        return std::nullopt;
+    }
+    return std::string(resolved.get());
+}
+
+Descriptor::Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    std::swap(m_fd, other.m_fd);
+    return *this;
+}
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int Descriptor::Close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+}
+
+} // namespace frostloom
