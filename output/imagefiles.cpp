@@ -102,6 +102,20 @@ struct Target
     Descriptor temporaryFd;
 };
 
+// Why a name that stat could not follow is no place for a file (a link loop, a link that leads
+// to no file, a part that is no directory); nothing when it is a name not there yet.
+std::optional<std::string> Unusable(const std::string &name, int statError)
+{
+    struct stat link
+    {
+    };
+    if (statError == ENOENT && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return "it is a symbolic link that leads to no file";
+    if (statError != ENOENT)
+        return SystemReason(statError);
+    return std::nullopt;
+}
+
 // Where a name leads and how it is to be written.
 std::optional<std::string> Resolve(Target &target)
 {
@@ -126,14 +140,8 @@ std::optional<std::string> Resolve(Target &target)
             return Failure(name, SystemReason(errno));
         return std::nullopt;
     }
-    const int error = errno;
-    struct stat link
-    {
-    };
-    if (error == ENOENT && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return Failure(name, "it is a symbolic link that leads to no file");
-    if (error != ENOENT)
-        return Failure(name, SystemReason(error));
+    if (auto reason = Unusable(name, errno))
+        return Failure(name, *reason);
     if (LastPartOf(name).empty())
         return Failure(name, "the name ends in a slash, so it can only name a directory");
     target.path = name;
@@ -326,14 +334,8 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
         identity.inode = static_cast<unsigned long long>(status.st_ino);
         return identity;
     }
-    const int error = errno;
-    struct stat link
-    {
-    };
-    if (error == ENOENT && ::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return fail("it is a symbolic link that leads to no file");
-    if (error != ENOENT)
-        return fail(SystemReason(error));
+    if (auto why = Unusable(fileName, errno))
+        return fail(*why);
     const std::string directory = DirectoryOf(fileName);
     FileIdentity identity;
     identity.name = LastPartOf(fileName);
