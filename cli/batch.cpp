@@ -236,6 +236,9 @@ std::string RemakeCommand(const GenOptions &options, float seed,
     }
     // A seed is never written as an option name: SeedText has no leading "--".
     add("--seed", SeedText(seed));
+    // Without it a name's ending tells the format, as it does for the replayed name.
+    if (options.format)
+        add("--format", FormatName(*options.format));
     if (tileFile)
         add("--tile", *tileFile);
     if (previewFile)

@@ -61,6 +61,37 @@ std::optional<double> parseDecimal(std::string_view token)
     return value;
 }
 
+// Binary data goes to standard output only where it is asked for in so many words, once, and
+// whole: a picture cannot share the stream with another.
+void checkStandardOutput(const GenOptions &options)
+{
+    const std::pair<const char *, const std::optional<std::string> *> outputs[] = {
+        {"--tile", &options.tileFile},
+        {"--preview", &options.previewFile},
+        {"--sheet", &options.sheetFile}};
+    const char *first = nullptr;
+    for (const auto &[option, file] : outputs) {
+        if (!*file || **file != kStandardOutput)
+            continue;
+        if (first != nullptr) {
+            throw UsageError(std::string(first) + " and " + option
+                             + " both name standard output (-), which takes one picture");
+        }
+        first = option;
+        if (!options.format) {
+            throw UsageError(std::string(option)
+                             + " - writes to standard output, which has no name to tell the "
+                               "format by: give --format bmp or --format png");
+        }
+        if (std::string_view(option) != "--sheet" && options.count.value_or(1) > 1) {
+            throw UsageError(std::string(option) + " - with --count "
+                             + std::to_string(*options.count)
+                             + " would put many pictures into one stream; only --sheet can "
+                               "go to standard output then");
+        }
+    }
+}
+
 } // namespace
 
 std::string_view EntryOption(Entry entry)
@@ -179,6 +210,22 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             options.count = count;
         } else if (name == "--sheet") {
             options.sheetFile = std::string(value());
+        } else if (name == "--sheet-columns") {
+            const std::string_view text = value();
+            int columns = 0;
+            const char *last = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), last, columns);
+            if (result.ec != std::errc() || result.ptr != last || columns < 1
+                || columns > kMaxSheetCount) {
+                throw UsageError("--sheet-columns wants a whole number from 1 to "
+                                 + std::to_string(kMaxSheetCount) + ", not " + quoted(text));
+            }
+            options.sheetColumns = columns;
+        } else if (name == "--format") {
+            const std::string_view text = value();
+            options.format = FormatNamed(text);
+            if (!options.format)
+                throw UsageError("--format wants bmp or png, not " + quoted(text));
         } else if (name == "--stats") {
             flag();
             options.stats = true;
@@ -188,10 +235,18 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         } else if (name == "--version") {
             flag();
             options.version = true;
+        } else if (arg == "--") {
+            // The tool takes no operands, so whatever follows the end of the options is one.
+            if (i + 1 < args.size())
+                throw UsageError("unexpected operand " + quoted(args[i + 1]));
+        } else if (!arg.starts_with('-') || arg == kStandardOutput) {
+            throw UsageError("unexpected operand " + quoted(arg));
         } else {
-            throw UsageError("unknown argument " + quoted(arg));
+            throw UsageError("unknown option " + quoted(arg));
         }
     }
+    if (options.help || options.version)
+        return options;
 
     if (options.seed && options.uniformsFile)
         throw UsageError("--seed and --uniforms exclude each other");
@@ -223,6 +278,9 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             }
         }
     }
+    if (options.sheetColumns && !options.sheetFile)
+        throw UsageError("--sheet-columns lays out a sheet, and no --sheet is given");
+    checkStandardOutput(options);
     if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
         throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
                          + " previews, not " + std::to_string(*options.count));
@@ -314,39 +372,55 @@ std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceN
 std::string_view GenUsage()
 {
     return R"(Usage: frostloom-gen [OPTION]...
-Makes a seamless 32 x 32 random ice tile and its 8 x 8 preview, as the window's Random Ice does.
+Makes a seamless 32 x 32 random ice tile and its 8 x 8 preview, as the window's
+Random Ice does.
 
-Colour columns (K is 0 to 3 for the background colours BG-1 to BG-4, 4 for Ice; TEXT is read as
-the window reads what is typed into the entry, and entries not given keep their defaults):
-  --red K=TEXT        red component of column K (at most 3 characters)
-  --green K=TEXT      green component of column K (at most 3 characters)
-  --blue K=TEXT       blue component of column K (at most 3 characters)
-  --percent K=TEXT    percent of column K
+Colour columns (K is 0 to 3 for the background colours BG-1 to BG-4, 4 for Ice;
+TEXT is read as the window reads what is typed into the entry; entries not
+given keep their defaults):
+  --red K=TEXT         red component of column K (at most 3 characters)
+  --green K=TEXT       green component of column K (at most 3 characters)
+  --blue K=TEXT        blue component of column K (at most 3 characters)
+  --percent K=TEXT     percent of column K; all four background percents 0
+                       give a flat tile of the ice colour
 
 Random numbers (by default the seed is the time of day, as in the window):
-  --seed S            seed the built-in generator with the number S; one seed, one tile
-  --uniforms FILE     take the uniform numbers from FILE ('-' for standard input): decimal
-                      numbers in [0, 1) separated by white space, at most 10000000 of them
+  --seed S             seed the built-in generator with S; one seed, one tile
+  --uniforms FILE      take the uniform numbers from FILE ('-' for standard
+                       input): decimal numbers in [0, 1) separated by white
+                       space, at most 10000000 of them
 
-Output:
-  --tile FILE         write the 32 x 32 tile as a 24-bit BMP file
-  --preview FILE      write the 256 x 256 preview as a 24-bit BMP file
-  --stats             print "uniforms=U strokes=S covered=C"
+Output (a name ending in .png, in any case, gives a PNG file, any other name a
+24-bit BMP file; '-' is standard output, which must not be a terminal):
+  --tile FILE          write the 32 x 32 tile
+  --preview FILE       write the 256 x 256 preview
+  --format FORMAT      write every output as bmp or png, whatever its name;
+                       needed when an output is '-'
+  --stats              print "uniforms=U strokes=S covered=C"
+At least one of --tile, --preview, --sheet and --stats is needed. While a
+picture goes to standard output, the printed lines go to standard error.
 
 Variants:
-  --count N           make N tiles (1 to 100000) from the consecutive seeds S, S+1, ...; %d in
-                      the --tile and --preview names (or %03d and the like, %% for a percent
-                      sign) stands for the index, counted from 1, and is needed when N is above
-                      1; for every tile a command line that makes it again is printed
-  --sheet FILE        write every preview side by side, left to right, as one 24-bit BMP file
-                      (at most 1024 previews)
+  --count N            make N tiles (1 to 100000) from the consecutive seeds S,
+                       S+1, ...; %d in the --tile and --preview names (or %03d
+                       and the like, %% for a percent sign) stands for the
+                       index, counted from 1, and is needed when N is above 1;
+                       for every tile a command line that makes it again is
+                       printed once its files are in place
+  --sheet FILE         write every preview into one picture (at most 1024
+                       previews), left to right in one row by default
+  --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
+                       filled left to right and top to bottom, empty cells
+                       black
 
-  --help              show this help and exit
-  --version           show the version and exit
+  --help               show this help and exit
+  --version            show the version and exit
+  --                   end the options
 
-Exit status: 0 on success, 1 when reading the columns, generating, writing a file or writing to
-standard output fails (no file of that tile is written then; with --count, the tiles made before
-stay), 2 on a usage error, two outputs that name one file among them.
+Exit status: 0 on success; 1 when reading the --uniforms file or the columns,
+generating, writing a file or writing to standard output fails (no file of
+that tile is written then; with --count, the tiles made before stay); 2 on a
+usage error, two outputs that name one file among them.
 )";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcolumn.h"
+#include "imageformat.h"
 
 #include <array>
 #include <cstddef>
@@ -31,6 +32,8 @@ struct GenOptions
     std::optional<std::string> previewFile;
     std::optional<int> count;             // given: the names are patterns with an index
     std::optional<std::string> sheetFile; // every preview side by side
+    std::optional<int> sheetColumns;      // previews to a row of the sheet; all in one by default
+    std::optional<ImageFormat> format;    // for every output; by default each name's ending
     bool stats = false;
     bool help = false;
     bool version = false;
@@ -41,7 +44,10 @@ struct GenOptions
 inline constexpr int kMaxCount = 100000;
 inline constexpr int kMaxSheetCount = 1024;
 
-// The arguments after the program's name. Throws UsageError.
+// The name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
+// The arguments after the program's name; "--" ends the options. Throws UsageError.
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
 // A --uniforms list holds at most this many numbers: far more than any tile draws (16,768 at

@@ -1,8 +1,10 @@
 #include "batch.h"
 #include "canvasimage.h"
+#include "descriptordevice.h"
 #include "errors.h"
 #include "genoptions.h"
 #include "icegenerator.h"
+#include "imageencoding.h"
 #include "imagefiles.h"
 #include "names.h"
 #include "systemcalls.h"
@@ -11,12 +13,14 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,20 +66,30 @@ int UsageFailure(const std::string &reason)
 
 // Text goes out unbuffered with every write checked, so a full disk or a closed pipe behind
 // standard output is seen at the line it hits.
-int Print(std::string_view text)
+int Print(int fd, std::string_view text)
 {
-    if (const int error = WriteAll(STDOUT_FILENO, text); error != 0)
-        return Fail(kExitFailure, "cannot write to standard output: " + SystemReason(error));
+    if (const int error = WriteAll(fd, text); error != 0) {
+        return Fail(kExitFailure, std::string("cannot write to standard ")
+                                      + (fd == STDOUT_FILENO ? "output" : "error") + ": "
+                                      + SystemReason(error));
+    }
     return 0;
 }
 
+// A file or stream the tool cannot read: not a usage error, as the command line was sound.
+class ReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 std::vector<float> ReadUniforms(const std::string &fileName)
 {
-    const bool standardInput = fileName == "-";
+    const bool standardInput = fileName == kStandardOutput;
     const std::string shown =
         standardInput ? std::string("standard input") : "\"" + DisplayExcerpt(fileName) + "\"";
     const auto cannotRead = [&](int error) {
-        return UsageError("cannot read " + shown + ": " + SystemReason(error));
+        return ReadError("cannot read " + shown + ": " + SystemReason(error));
     };
     Descriptor opened;
     if (!standardInput) {
@@ -103,14 +117,14 @@ std::vector<float> ReadUniforms(const std::string &fileName)
 
 // Pixels are copied row by row: a sheet of many previews is large, and a painter would convert
 // through a second buffer. Returns false when the converted preview cannot be had.
-bool CopyInto(QImage &sheet, const QImage &preview, int left)
+bool CopyInto(QImage &sheet, const QImage &preview, int left, int top)
 {
     const QImage rows = preview.convertToFormat(QImage::Format_RGB888);
     if (rows.isNull())
         return false;
     const auto rowBytes = static_cast<std::size_t>(rows.width()) * 3;
     for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(sheet.scanLine(y) + static_cast<std::ptrdiff_t>(left) * 3,
+        std::memcpy(sheet.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3,
                     rows.constScanLine(y), rowBytes);
     return true;
 }
@@ -132,23 +146,68 @@ std::string TilesInPlace(int done)
                      : " The first " + std::to_string(done) + " tiles are in place.";
 }
 
+std::string_view GenVersion()
+{
+    return "frostloom-gen " FROSTLOOM_VERSION "\n"
+           "Copyright (C) 2026 Frostloom developers\n"
+           "License: MIT <https://opensource.org/licenses/MIT>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+bool IsStandardOutput(const std::optional<std::string> &name)
+{
+    return name && *name == kStandardOutput;
+}
+
+ImageFormat FormatOf(const GenOptions &options, const std::string &name)
+{
+    return options.format.value_or(FormatForName(name));
+}
+
+// A batch's files are flushed to disk together, a chunk at a time: the tiles of a chunk take
+// their names, and their lines go out, once the chunk is on disk. A chunk ends at this many
+// tiles, at this many bytes, or when its first tile has waited this long, so that a script
+// reading along is not kept waiting.
+constexpr std::size_t kChunkTiles = 256;
+constexpr std::uint64_t kChunkBytes = 64ULL * 1024 * 1024;
+constexpr auto kChunkWait = std::chrono::seconds(1);
+
 int Run(int argc, char *argv[])
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     GenOptions options;
-    std::unique_ptr<RandomSource> source;
     try {
         options = ParseGenOptions(args);
-        if (options.help)
-            return Print(GenUsage());
-        if (options.version)
-            return Print("frostloom-gen " FROSTLOOM_VERSION "\n");
+    } catch (const UsageError &error) {
+        return UsageFailure(error.what());
+    }
+    if (options.help)
+        return Print(STDOUT_FILENO, GenUsage());
+    if (options.version)
+        return Print(STDOUT_FILENO, GenVersion());
+    if (!options.tileFile && !options.previewFile && !options.sheetFile && !options.stats)
+        return UsageFailure("nothing to do: give --tile, --preview, --sheet or --stats");
+
+    const bool pictureToStandardOutput = IsStandardOutput(options.tileFile)
+                                         || IsStandardOutput(options.previewFile)
+                                         || IsStandardOutput(options.sheetFile);
+    // Binary data would scramble a terminal; it is for a pipe or a file.
+    if (pictureToStandardOutput && ::isatty(STDOUT_FILENO) == 1)
+        return UsageFailure("standard output is a terminal; send the picture to a pipe or a file");
+    // The stream holds the picture alone, so the lines go to standard error.
+    const int textOut = pictureToStandardOutput ? STDERR_FILENO : STDOUT_FILENO;
+
+    std::unique_ptr<RandomSource> source;
+    try {
         if (options.uniformsFile)
             source = std::make_unique<ScriptedRandomSource>(ReadUniforms(*options.uniformsFile));
         else
             source = std::make_unique<BuiltinRandomSource>();
     } catch (const UsageError &error) {
         return UsageFailure(error.what());
+    } catch (const ReadError &error) {
+        return Fail(kExitFailure, error.what());
     }
 
     const int count = options.count.value_or(1);
@@ -165,14 +224,15 @@ int Run(int argc, char *argv[])
     // Every name the run will write, resolved before the first tile: two spellings of one file
     // would have one output silently replace the other.
     std::vector<LabelledName> outputs;
+    const auto addOutput = [&](const char *label, std::optional<std::string> name) {
+        if (name && *name != kStandardOutput)
+            outputs.push_back({label, std::move(*name)});
+    };
     for (int i = 1; i <= count; ++i) {
-        if (auto tile = names->tile(i))
-            outputs.push_back({"--tile", std::move(*tile)});
-        if (auto preview = names->preview(i))
-            outputs.push_back({"--preview", std::move(*preview)});
+        addOutput("--tile", names->tile(i));
+        addOutput("--preview", names->preview(i));
     }
-    if (options.sheetFile)
-        outputs.push_back({"--sheet", *options.sheetFile});
+    addOutput("--sheet", options.sheetFile);
     if (const auto problem = FindSharedFile(outputs)) {
         if (problem->kind == OutputProblem::SameFile)
             return UsageFailure(problem->message);
@@ -198,17 +258,43 @@ int Run(int argc, char *argv[])
     IceGenerator generator(*source, [&seed] { return seed; });
     auto canvases = std::make_unique<IceCanvases>();
     QImage sheet;
+    const int sheetColumns = options.sheetColumns.value_or(count);
     const auto noRoomForSheet = [&] {
         return Fail(kExitFailure,
                     "not enough memory for a sheet of " + std::to_string(count) + " previews");
     };
     if (options.sheetFile) {
-        sheet =
-            QImage(count * PreviewCanvas::kWidth, PreviewCanvas::kHeight, QImage::Format_RGB888);
+        const int sheetRows = (count + sheetColumns - 1) / sheetColumns;
+        sheet = QImage(sheetColumns * PreviewCanvas::kWidth, sheetRows * PreviewCanvas::kHeight,
+                       QImage::Format_RGB888);
         if (sheet.isNull())
             return noRoomForSheet();
+        // The cells no preview fills stay black.
+        sheet.fill(Qt::black);
     }
 
+    ImageBatch batch;
+    std::vector<std::string> waitingLines; // one for each staged tile
+    int inPlace = 0;
+    std::chrono::steady_clock::time_point chunkStart;
+    // Puts the staged tiles in place and sends the lines of those that are; returns the exit
+    // status when that failed.
+    const auto commit = [&](const std::string &laterFailure = {}) -> int {
+        const ImageBatch::Outcome outcome = batch.Commit();
+        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k) {
+            if (const int status = Print(textOut, waitingLines[k]); status != 0)
+                return status;
+        }
+        inPlace += static_cast<int>(outcome.groupsInPlace);
+        waitingLines.clear();
+        if (outcome.failure)
+            return Fail(kExitFailure, *outcome.failure + TilesInPlace(inPlace));
+        if (!laterFailure.empty())
+            return Fail(kExitFailure, laterFailure + TilesInPlace(inPlace));
+        return 0;
+    };
+
+    std::optional<QImage> toStandardOutput;
     for (int i = 0; i < count; ++i) {
         if (!seeds.empty())
             seed = seeds[static_cast<std::size_t>(i)];
@@ -217,23 +303,35 @@ int Run(int argc, char *argv[])
             ResetCanvases(*canvases, settings[kIceColumn].colour);
             stats = generator.Generate(settings, *canvases);
         } catch (const Error &error) {
-            return Fail(kExitFailure, error.what());
+            return commit(error.what());
         }
 
         const std::optional<std::string> tileFile = names->tile(i + 1);
         const std::optional<std::string> previewFile = names->preview(i + 1);
         std::vector<ImageFile> files;
-        if (tileFile)
-            files.push_back({CanvasImage(canvases->tile), *tileFile});
-        if (previewFile)
-            files.push_back({CanvasImage(canvases->preview), *previewFile});
-        if (const auto failure = WriteBmpFiles(files))
-            return Fail(kExitFailure, *failure + TilesInPlace(i));
+        const auto addFile = [&](const std::optional<std::string> &name, const QImage &image) {
+            if (!name)
+                return;
+            if (*name == kStandardOutput)
+                toStandardOutput = image.copy();
+            else
+                files.push_back({image, *name, FormatOf(options, *name)});
+        };
+        addFile(tileFile, CanvasImage(canvases->tile));
+        addFile(previewFile, CanvasImage(canvases->preview));
+        if (toStandardOutput && toStandardOutput->isNull())
+            return commit("not enough memory for the picture");
+        if (batch.stagedGroups() == 0)
+            chunkStart = std::chrono::steady_clock::now();
+        if (const auto failure = batch.Stage(files))
+            return commit(*failure);
         if (!sheet.isNull()
-            && !CopyInto(sheet, CanvasImage(canvases->preview), i * PreviewCanvas::kWidth))
-            return noRoomForSheet();
+            && !CopyInto(sheet, CanvasImage(canvases->preview),
+                         (i % sheetColumns) * PreviewCanvas::kWidth,
+                         (i / sheetColumns) * PreviewCanvas::kHeight))
+            return commit("not enough memory for a sheet of " + std::to_string(count)
+                          + " previews");
 
-        // Each line goes out as its tile is in place, so a script reading along can start on it.
         std::string lines;
         if (options.count && !seeds.empty())
             lines += RemakeCommand(options, seed, tileFile, previewFile) + '\n';
@@ -242,13 +340,31 @@ int Run(int argc, char *argv[])
                      + " strokes=" + std::to_string(stats.strokes)
                      + " covered=" + std::to_string(stats.covered) + '\n';
         }
-        if (const int status = Print(lines); status != 0)
-            return status;
+        waitingLines.push_back(std::move(lines));
+        if (i + 1 == count || batch.stagedGroups() >= kChunkTiles
+            || batch.stagedBytes() >= kChunkBytes
+            || std::chrono::steady_clock::now() - chunkStart >= kChunkWait) {
+            if (const int status = commit(); status != 0)
+                return status;
+        }
     }
 
-    if (options.sheetFile) {
-        if (const auto failure = WriteBmpFiles({{sheet, *options.sheetFile}}))
+    if (options.sheetFile && *options.sheetFile != kStandardOutput) {
+        if (const auto failure = WriteImageFiles(
+                {{sheet, *options.sheetFile, FormatOf(options, *options.sheetFile)}}))
             return Fail(kExitFailure, *failure + TilesInPlace(count));
+    }
+    // Standard output comes last: what went into it cannot be taken back.
+    if (IsStandardOutput(options.sheetFile))
+        toStandardOutput = std::move(sheet);
+    if (toStandardOutput) {
+        DescriptorDevice out(STDOUT_FILENO);
+        std::string reason;
+        if (!EncodeImage(*toStandardOutput, *options.format, out, &reason) || !out.flushAll()) {
+            if (out.error() != 0)
+                reason = SystemReason(out.error());
+            return Fail(kExitFailure, "cannot write to standard output: " + reason);
+        }
     }
     return 0;
 }

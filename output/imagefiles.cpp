@@ -1,10 +1,10 @@
 #include "imagefiles.h"
 
+#include "descriptordevice.h"
 #include "names.h"
 #include "systemcalls.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,47 +41,6 @@ std::string LastPartOf(const std::string &name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-constexpr qsizetype kBmpHeaderBytes = 54;
-
-// Three bytes a pixel keep every colour exactly and are what every BMP reader takes. Returns
-// nothing when memory runs out: a null picture must never become an empty file.
-std::optional<QByteArray> EncodeBmp(const QImage &image, std::string *reason)
-{
-    try {
-        if (image.isNull()) {
-            *reason = "the picture could not be made (not enough memory)";
-            return std::nullopt;
-        }
-        const QImage rows = image.convertToFormat(QImage::Format_RGB888);
-        if (rows.isNull()) {
-            *reason = "not enough memory to convert the picture";
-            return std::nullopt;
-        }
-        // The file's size is known in advance: a header, then rows padded to whole words.
-        const qsizetype rowBytes = (static_cast<qsizetype>(rows.width()) * 3 + 3) & ~qsizetype(3);
-        const qsizetype size = kBmpHeaderBytes + rowBytes * rows.height();
-        QByteArray bytes;
-        bytes.reserve(size);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(rows)) {
-            *reason = writer.errorString().toStdString();
-            return std::nullopt;
-        }
-        // The writer does not always notice a buffer that could not grow, and would hand back
-        // a header alone as a finished file.
-        if (bytes.size() != size) {
-            *reason = "not enough memory to encode the picture";
-            return std::nullopt;
-        }
-        return bytes;
-    } catch (const std::bad_alloc &) {
-        *reason = "not enough memory to encode the picture";
-        return std::nullopt;
-    }
-}
-
 enum class Way {
     Replace,      // a new name, or a regular file: written beside it, then renamed over it
     InPlace,      // a regular file whose directory takes no new file
@@ -91,60 +50,66 @@ enum class Way {
 struct Target
 {
     const ImageFile *file = nullptr;
-    QByteArray bytes;
+    std::string fileName; // as given, for messages
     Way way = Way::Replace;
     std::string path; // where the bytes go: the name, or the file a link leads to
     bool exists = false;
     struct stat status
     {
     };
-    std::string temporary;
-    Descriptor temporaryFd;
+    std::string temporary; // beside path, until it takes its name
+    QByteArray bytes;      // the encoded picture, for a target written through or in place
+    std::uint64_t size = 0;
 };
 
-// Why a name that stat could not follow is no place for a file (a link loop, a link that leads
-// to no file, a part that is no directory); nothing when it is a name not there yet.
-std::optional<std::string> Unusable(const std::string &name, int statError)
+// Why a name is no place for a file (a link loop, a link that leads to no file, a part that is
+// no directory), or nothing, with *status filled, when it is one: exists tells a file that is
+// there (links followed) from a name not there yet. One lstat for a name that is no link.
+std::optional<std::string> Look(const std::string &name, struct stat *status, bool *exists)
 {
-    struct stat link
-    {
-    };
-    if (statError == ENOENT && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return "it is a symbolic link that leads to no file";
-    if (statError != ENOENT)
-        return SystemReason(statError);
+    *exists = false;
+    if (::lstat(name.c_str(), status) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        return SystemReason(errno);
+    }
+    if (S_ISLNK(status->st_mode) && ::stat(name.c_str(), status) != 0) {
+        if (errno == ENOENT)
+            return std::string("it is a symbolic link that leads to no file");
+        return SystemReason(errno);
+    }
+    *exists = true;
     return std::nullopt;
 }
 
 // Where a name leads and how it is to be written.
 std::optional<std::string> Resolve(Target &target)
 {
-    const std::string &name = target.file->fileName;
+    const std::string &name = target.fileName;
     if (name.empty())
         return Failure(name, "the file name is empty");
-    if (::stat(name.c_str(), &target.status) == 0) {
-        target.exists = true;
-        if (S_ISDIR(target.status.st_mode))
-            return Failure(name, "it is a directory");
-        if (!S_ISREG(target.status.st_mode)) {
-            target.way = Way::WriteThrough;
-            target.path = name;
-            return std::nullopt;
-        }
-        int error = 0;
-        const auto resolved = RealPath(name, &error);
-        if (!resolved)
-            return Failure(name, SystemReason(error));
-        target.path = *resolved;
-        if (::access(target.path.c_str(), W_OK) != 0)
-            return Failure(name, SystemReason(errno));
+    if (auto reason = Look(name, &target.status, &target.exists))
+        return Failure(name, *reason);
+    if (!target.exists) {
+        if (LastPartOf(name).empty())
+            return Failure(name, "the name ends in a slash, so it can only name a directory");
+        target.path = name;
         return std::nullopt;
     }
-    if (auto reason = Unusable(name, errno))
-        return Failure(name, *reason);
-    if (LastPartOf(name).empty())
-        return Failure(name, "the name ends in a slash, so it can only name a directory");
-    target.path = name;
+    if (S_ISDIR(target.status.st_mode))
+        return Failure(name, "it is a directory");
+    if (!S_ISREG(target.status.st_mode)) {
+        target.way = Way::WriteThrough;
+        target.path = name;
+        return std::nullopt;
+    }
+    int error = 0;
+    const auto resolved = RealPath(name, &error);
+    if (!resolved)
+        return Failure(name, SystemReason(error));
+    target.path = *resolved;
+    if (::access(target.path.c_str(), W_OK) != 0)
+        return Failure(name, SystemReason(errno));
     return std::nullopt;
 }
 
@@ -162,76 +127,85 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     return (directory == "/" ? std::string() : directory) + "/.frostloom-" + suffix;
 }
 
-// The picture written and flushed beside its target under a name of its own, not yet in place.
+// The picture encoded into memory, for a target that is written as it is.
+std::optional<std::string> EncodeInMemory(Target &target)
+{
+    QBuffer buffer(&target.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::string reason;
+    if (!EncodeImage(target.file->image, target.file->format, buffer, &reason))
+        return Failure(target.fileName, reason);
+    target.size = static_cast<std::uint64_t>(target.bytes.size());
+    return std::nullopt;
+}
+
+// The picture written beside its target under a name of its own, not yet in place nor flushed.
 std::optional<std::string> Prepare(Target &target)
 {
     const std::string directory = DirectoryOf(target.path);
+    Descriptor fd;
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         target.temporary = TemporaryName(directory, attempt);
         // 0666 less the umask for a new file, as any program would create it.
-        const int fd = ::open(target.temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        error = fd >= 0 ? 0 : errno;
-        if (fd >= 0)
-            target.temporaryFd = Descriptor(fd);
+        fd = Descriptor(::open(target.temporary.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        error = fd.valid() ? 0 : errno;
     }
     if (error != 0) {
         target.temporary.clear();
         // A writable file in a directory that takes no new file can still be written in place.
         if (target.exists && (error == EACCES || error == EPERM)) {
             target.way = Way::InPlace;
-            return std::nullopt;
+            return EncodeInMemory(target);
         }
-        return Failure(target.file->fileName, SystemReason(error));
+        return Failure(target.fileName, SystemReason(error));
     }
-    const int fd = target.temporaryFd.get();
     if (target.exists) {
         // The file keeps its permissions, and its owner where the process may keep it.
-        if (::fchmod(fd, target.status.st_mode & 07777) != 0)
-            return Failure(target.file->fileName, SystemReason(errno));
+        if (::fchmod(fd.get(), target.status.st_mode & 07777) != 0)
+            return Failure(target.fileName, SystemReason(errno));
         if (target.status.st_uid != ::geteuid() || target.status.st_gid != ::getegid()) {
             // Only root may give a file away; where it may not, the new file is the writer's,
             // as any editor saving it would leave it.
-            const bool keptOwner = ::fchown(fd, target.status.st_uid, target.status.st_gid) == 0;
+            const bool keptOwner =
+                ::fchown(fd.get(), target.status.st_uid, target.status.st_gid) == 0;
             static_cast<void>(keptOwner);
         }
     }
-    if (const int writeError = WriteAll(fd, ByteView(target.bytes)); writeError != 0)
-        return Failure(target.file->fileName, SystemReason(writeError));
-    if (::fdatasync(fd) != 0)
-        return Failure(target.file->fileName, SystemReason(errno));
-    if (const int closeError = target.temporaryFd.Close(); closeError != 0)
-        return Failure(target.file->fileName, SystemReason(closeError));
+    DescriptorDevice device(fd.get());
+    std::string reason;
+    if (!EncodeImage(target.file->image, target.file->format, device, &reason)
+        || !device.flushAll()) {
+        return Failure(target.fileName,
+                       device.error() != 0 ? SystemReason(device.error()) : reason);
+    }
+    target.size = static_cast<std::uint64_t>(device.taken());
+    if (const int closeError = fd.Close(); closeError != 0)
+        return Failure(target.fileName, SystemReason(closeError));
     return std::nullopt;
 }
 
 // Opened and written as it is, like any program writing to it.
-std::optional<std::string> WriteInto(Target &target)
+std::optional<std::string> WriteInto(const Target &target)
 {
     const int flags = O_WRONLY | O_CLOEXEC | (target.way == Way::InPlace ? O_TRUNC : 0);
     Descriptor fd(::open(target.path.c_str(), flags));
     if (!fd.valid())
-        return Failure(target.file->fileName, SystemReason(errno));
+        return Failure(target.fileName, SystemReason(errno));
     if (const int error = WriteAll(fd.get(), ByteView(target.bytes)); error != 0)
-        return Failure(target.file->fileName, SystemReason(error));
+        return Failure(target.fileName, SystemReason(error));
     if (target.way == Way::InPlace && ::fdatasync(fd.get()) != 0)
-        return Failure(target.file->fileName, SystemReason(errno));
+        return Failure(target.fileName, SystemReason(errno));
     if (const int error = fd.Close(); error != 0)
-        return Failure(target.file->fileName, SystemReason(error));
+        return Failure(target.fileName, SystemReason(error));
     return std::nullopt;
 }
 
-std::optional<std::string> FlushDirectory(const std::string &directory)
+// Some file systems cannot flush a directory at all; what was renamed is in place either way.
+bool CannotFlushDirectories(int error)
 {
-    Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid() || ::fsync(fd.get()) != 0) {
-        // Some file systems cannot flush a directory at all; the rename is done either way.
-        if (errno == EINVAL || errno == EBADF || errno == EACCES)
-            return std::nullopt;
-        return SystemReason(errno);
-    }
-    return std::nullopt;
+    return error == EINVAL || error == EBADF || error == EACCES;
 }
 
 std::string AlreadyReplaced(const std::vector<std::string> &names)
@@ -244,72 +218,185 @@ std::string AlreadyReplaced(const std::vector<std::string> &names)
     return text + ".";
 }
 
+// Up to this many temporaries on one file system are flushed one by one; beyond it, the file
+// system is flushed once, which costs one wait on the disk instead of one a file.
+constexpr std::size_t kFlushEachUpTo = 8;
+
 } // namespace
 
-std::optional<std::string> WriteBmpFiles(const std::vector<ImageFile> &files)
+struct ImageBatch::Group
 {
-    std::vector<Target> targets(files.size());
-    // A temporary that never took its name is removed on every way out.
-    struct Cleanup
-    {
-        std::vector<Target> &targets;
-        ~Cleanup()
-        {
-            for (Target &target : targets) {
-                if (!target.temporary.empty())
-                    ::unlink(target.temporary.c_str());
-            }
-        }
-    } cleanup{targets};
+    std::vector<ImageFile> files; // the pictures, kept until they are written
+    std::vector<Target> targets;
 
+    ~Group()
+    {
+        for (const Target &target : targets) {
+            if (!target.temporary.empty())
+                ::unlink(target.temporary.c_str());
+        }
+    }
+};
+
+ImageBatch::ImageBatch() = default;
+ImageBatch::~ImageBatch() = default;
+
+std::size_t ImageBatch::stagedGroups() const
+{
+    return m_groups.size();
+}
+
+std::uint64_t ImageBatch::stagedBytes() const
+{
+    std::uint64_t bytes = 0;
+    for (const auto &group : m_groups) {
+        for (const Target &target : group->targets)
+            bytes += target.size;
+    }
+    return bytes;
+}
+
+std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files)
+{
+    auto group = std::make_unique<Group>();
+    group->files = files;
+    group->targets.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Target &target = targets[i];
-        target.file = &files[i];
+        Target &target = group->targets[i];
+        target.file = &group->files[i];
+        target.fileName = files[i].fileName;
         if (auto failure = Resolve(target))
             return failure;
-        std::string reason;
-        auto bytes = EncodeBmp(files[i].image, &reason);
-        if (!bytes)
-            return Failure(files[i].fileName, reason);
-        target.bytes = std::move(*bytes);
     }
-    for (Target &target : targets) {
+    // Pictures written through are encoded first, so that none is found missing only after
+    // another target of the group has changed.
+    for (Target &target : group->targets) {
+        if (target.way == Way::WriteThrough) {
+            if (auto failure = EncodeInMemory(target))
+                return failure;
+        }
+    }
+    for (Target &target : group->targets) {
         if (target.way == Way::Replace) {
             if (auto failure = Prepare(target))
                 return failure;
         }
     }
+    m_groups.push_back(std::move(group));
+    return std::nullopt;
+}
+
+ImageBatch::Outcome ImageBatch::Commit()
+{
+    Outcome outcome;
+    // Whatever happens, nothing staged now is staged afterwards: what did not take its name is
+    // removed as the groups go.
+    const std::vector<std::unique_ptr<Group>> groups = std::move(m_groups);
+    m_groups.clear();
+
+    // Every temporary on disk before the first takes its name.
+    struct Waiting
+    {
+        std::vector<const Target *> targets;
+        std::string directory; // one directory on the file system
+    };
+    std::map<dev_t, Waiting> byFileSystem;
+    std::map<std::string, Descriptor> directories;
+    for (const auto &group : groups) {
+        for (const Target &target : group->targets) {
+            if (target.way != Way::Replace)
+                continue;
+            const std::string directory = DirectoryOf(target.path);
+            auto [place, fresh] = directories.try_emplace(directory);
+            if (fresh)
+                place->second =
+                    Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            struct stat status
+            {
+            };
+            if (!place->second.valid() || ::fstat(place->second.get(), &status) != 0) {
+                outcome.failure = "Cannot open the directory \"" + DisplayName(directory)
+                                  + "\": " + SystemReason(errno) + ".";
+                return outcome;
+            }
+            Waiting &waiting = byFileSystem[status.st_dev];
+            waiting.targets.push_back(&target);
+            waiting.directory = directory;
+        }
+    }
+    for (const auto &[device, waiting] : byFileSystem) {
+        if (waiting.targets.size() > kFlushEachUpTo) {
+            if (::syncfs(directories.at(waiting.directory).get()) != 0) {
+                outcome.failure = "Cannot flush the files beside \""
+                                  + DisplayName(waiting.targets.front()->fileName)
+                                  + "\" to disk: " + SystemReason(errno) + ".";
+                return outcome;
+            }
+            continue;
+        }
+        for (const Target *target : waiting.targets) {
+            Descriptor fd(::open(target->temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            if (!fd.valid() || ::fdatasync(fd.get()) != 0) {
+                outcome.failure = Failure(target->fileName, SystemReason(errno));
+                return outcome;
+            }
+        }
+    }
 
     // From here on targets change; a failure says which already have.
-    std::vector<std::string> replaced;
-    std::vector<std::string> directories;
-    for (Target &target : targets) {
-        if (target.way != Way::Replace)
-            continue;
-        if (::rename(target.temporary.c_str(), target.path.c_str()) != 0) {
-            return Failure(target.file->fileName, SystemReason(errno)) + AlreadyReplaced(replaced);
+    std::vector<std::string> flushFailed;
+    const auto flushDirectories = [&]() -> std::optional<std::string> {
+        for (auto &[directory, fd] : directories) {
+            if (::fsync(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
+                return "Cannot flush the directory \"" + DisplayName(directory)
+                       + "\" to disk: " + SystemReason(errno) + ".";
+            }
         }
-        target.temporary.clear();
-        replaced.push_back(target.file->fileName);
-        const std::string directory = DirectoryOf(target.path);
-        if (std::find(directories.begin(), directories.end(), directory) == directories.end())
-            directories.push_back(directory);
-    }
-    for (const std::string &directory : directories) {
-        if (auto reason = FlushDirectory(directory)) {
-            return "Cannot flush the directory \"" + DisplayName(directory)
-                   + "\" to disk: " + *reason + "." + AlreadyReplaced(replaced);
+        return std::nullopt;
+    };
+    for (const auto &group : groups) {
+        std::vector<std::string> replaced;
+        const auto stop = [&](std::string failure) {
+            // What did take its name is flushed as far as it can be before the report.
+            static_cast<void>(flushDirectories());
+            outcome.failure = std::move(failure) + AlreadyReplaced(replaced);
+            return outcome;
+        };
+        for (Target &target : group->targets) {
+            if (target.way != Way::Replace)
+                continue;
+            if (::rename(target.temporary.c_str(), target.path.c_str()) != 0)
+                return stop(Failure(target.fileName, SystemReason(errno)));
+            target.temporary.clear();
+            replaced.push_back(target.fileName);
         }
+        // Written last, since what they held cannot be put back.
+        for (const Target &target : group->targets) {
+            if (target.way == Way::Replace)
+                continue;
+            if (auto failure = WriteInto(target))
+                return stop(std::move(*failure));
+            replaced.push_back(target.fileName);
+        }
+        ++outcome.groupsInPlace;
     }
-    // Written last, since what they held cannot be put back.
-    for (Target &target : targets) {
-        if (target.way == Way::Replace)
-            continue;
-        if (auto failure = WriteInto(target))
-            return *failure + AlreadyReplaced(replaced);
-        replaced.push_back(target.file->fileName);
+    if (auto failure = flushDirectories()) {
+        std::vector<std::string> names;
+        if (groups.size() == 1) {
+            for (const Target &target : groups.front()->targets)
+                names.push_back(target.fileName);
+        }
+        outcome.failure = *failure + AlreadyReplaced(names);
     }
-    return std::nullopt;
+    return outcome;
+}
+
+std::optional<std::string> WriteImageFiles(const std::vector<ImageFile> &files)
+{
+    ImageBatch batch;
+    if (auto failure = batch.Stage(files))
+        return failure;
+    return batch.Commit().failure;
 }
 
 namespace {
@@ -327,15 +414,16 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     struct stat status
     {
     };
-    if (::stat(fileName.c_str(), &status) == 0) {
+    bool exists = false;
+    if (auto why = Look(fileName, &status, &exists))
+        return fail(*why);
+    if (exists) {
         FileIdentity identity;
         identity.exists = true;
         identity.device = static_cast<unsigned long long>(status.st_dev);
         identity.inode = static_cast<unsigned long long>(status.st_ino);
         return identity;
     }
-    if (auto why = Unusable(fileName, errno))
-        return fail(*why);
     const std::string directory = DirectoryOf(fileName);
     FileIdentity identity;
     identity.name = LastPartOf(fileName);

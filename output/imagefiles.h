@@ -1,37 +1,79 @@
 #pragma once
 
+#include "imageencoding.h"
+
 #include <QImage>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace frostloom {
 
-// One picture and the name to write it under. The name is the system's bytes (see names.h); a
-// relative name resolves against the process's current directory at the moment of writing.
+// One picture, the name to write it under and the format to write it in. The name is the
+// system's bytes (see names.h); a relative name resolves against the process's current directory
+// at the moment of writing.
 struct ImageFile
 {
     QImage image;
     std::string fileName;
+    ImageFormat format = ImageFormat::Bmp;
 };
 
-// Writes each picture as a 24-bit Windows BMP file, all of them as one:
-// - a regular file (or a new name) is replaced atomically: the picture is written and flushed
-//   to disk beside the target first and only then takes its name, so the old file stays whole
-//   until the new one is, and a failure leaves no partial file; the old file's permissions are
-//   kept, and a symbolic link is followed and kept;
+// Writes groups of pictures, each group as one, with one flush to disk for many files:
+// - a regular file (or a new name) is replaced atomically: the picture is written beside the
+//   target first and takes its name only once it is on disk, so the old file stays whole until
+//   the new one is, and a failure, or the process killed at any moment, leaves no partial file
+//   under the name; the old file's permissions are kept, and a symbolic link is followed and
+//   kept;
 // - a device or a FIFO is written through, opened and written like any program writing to it,
 //   never replaced by a regular file;
 // - a writable file in a directory that is not writable is written in place, which is not
 //   atomic: it is the one way such a file can be written at all;
 // - a directory, a symbolic-link loop, a link that leads nowhere, a missing directory, an
 //   empty name or a picture that could not be made (a null image, no memory) is an error.
-// Every picture is encoded and every replacement prepared before the first target changes, so a
-// failure up to there leaves every target as it was. Returns nothing on success, else one line
-// that names the file and the system's reason and, when a later step failed, which of the
-// targets were already replaced.
-std::optional<std::string> WriteBmpFiles(const std::vector<ImageFile> &files);
+// Stage encodes a group's pictures beside their targets; Commit flushes everything staged at
+// once (one flush per file system where many files wait, each file's own otherwise), then puts
+// the groups in place in the order they came, each group's devices and FIFOs after its files,
+// since what they held cannot be put back, and flushes each directory once. Temporaries that
+// never took their names are removed when the batch goes.
+class ImageBatch
+{
+public:
+    ImageBatch();
+    ~ImageBatch();
+    ImageBatch(const ImageBatch &) = delete;
+    ImageBatch &operator=(const ImageBatch &) = delete;
+
+    // Nothing on success, else one line that names the file and the system's reason; the group
+    // is then dropped whole, and the groups staged before it stay staged.
+    std::optional<std::string> Stage(const std::vector<ImageFile> &files);
+
+    struct Outcome
+    {
+        std::size_t groupsInPlace = 0; // every file of these first groups is in place
+        // One line when a step failed: the file, the reason and, where the failing group was
+        // already part written, which of its files were.
+        std::optional<std::string> failure;
+    };
+    Outcome Commit();
+
+    std::size_t stagedGroups() const;
+    // The bytes the staged groups hold, on disk beside their targets or in memory.
+    std::uint64_t stagedBytes() const;
+
+private:
+    struct Group;
+    std::vector<std::unique_ptr<Group>> m_groups;
+};
+
+// One group staged and committed: every picture is encoded and flushed before the first target
+// changes, so a failure up to there leaves every target as it was. Nothing on success, else one
+// line that names the file and the reason and, when a later step failed, which of the targets
+// were already replaced.
+std::optional<std::string> WriteImageFiles(const std::vector<ImageFile> &files);
 
 // A file that two names may share. Two existing names are the same file when they have the same
 // device and inode; a name not yet there is known by its resolved directory and its last part.

@@ -104,9 +104,9 @@ TEST_P(GenOptionsUsageError, IsRejectedWithAOneLineReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenOptionsUsageError,
     testing::Values(
-        UsageErrorCase{"UnknownOption", {"--colour", "0=1"}, "unknown argument \"--colour\""},
-        UsageErrorCase{"BareWord", {"tile.bmp"}, "unknown argument \"tile.bmp\""},
-        UsageErrorCase{"SingleDashLongName", {"-seed", "1"}, "unknown argument \"-seed\""},
+        UsageErrorCase{"UnknownOption", {"--colour", "0=1"}, "unknown option \"--colour\""},
+        UsageErrorCase{"BareWord", {"tile.bmp"}, "unexpected operand \"tile.bmp\""},
+        UsageErrorCase{"SingleDashLongName", {"-seed", "1"}, "unknown option \"-seed\""},
         UsageErrorCase{"MissingFileName", {"--tile"}, "--tile needs a value"},
         UsageErrorCase{"MissingAssignment", {"--seed", "1", "--red"}, "--red needs a value"},
         UsageErrorCase{"ColumnTooHigh", {"--red", "5=1"}, "not \"5=1\""},
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"HugeColumnText", {"--red", hugeColumnText()}, hugeExcerpt()},
         UsageErrorCase{"HugePattern", {"--count", "2", "--tile", hugeArgument()}, hugeExcerpt()},
         UsageErrorCase{
-            "EscapeInArgument", {"--tile\x1b]0;x\a"}, "unknown argument \"--tile\\x1B]0;x\\x07\""},
+            "EscapeInArgument", {"--tile\x1b]0;x\a"}, "unknown option \"--tile\\x1B]0;x\\x07\""},
         UsageErrorCase{"BellInSeed", {"--seed", "1\a"}, "not \"1\\x07\""},
         UsageErrorCase{"CarriageReturnInCount", {"--count", "2\r"}, "not \"2\\x0D\""},
         UsageErrorCase{"StrayByteInColumn", {"--red", "9=\xe9"}, "not \"9=\\xE9\""},

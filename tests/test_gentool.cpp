@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kOutputs + QStringList{"--colour", "0=1"},
                  {},
                  2,
-                 "unknown argument \"--colour\""},
+                 "unknown option \"--colour\""},
         ExitCase{"MissingValue", kOutputs + QStringList{"--seed"}, {}, 2, "--seed needs a value"},
         ExitCase{"SeedAndUniforms",
                  kOutputs + QStringList{"--seed", "1", "--uniforms", "-"},
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnreadableUniforms",
                  kOutputs + QStringList{"--uniforms", "absent.txt"},
                  {},
-                 2,
+                 1,
                  "cannot read \"absent.txt\""}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
 
@@ -304,11 +304,16 @@ TEST(GenTool, HelpAndVersionExitAtOnce)
         EXPECT_EQ(run.out.rfind("Usage: frostloom-gen", 0), 0U) << run.out;
         EXPECT_NE(run.out.find("--uniforms FILE"), std::string::npos);
         EXPECT_EQ(run.err, "");
+        // A terminal of 80 columns shows every line whole.
+        for (const QString &line : QString::fromStdString(run.out).split('\n'))
+            EXPECT_LE(line.size(), 80) << line.toStdString();
     }
 
     const ToolRun version = runGen(dir.path(), {"--version", "--tile", "a.bmp"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^frostloom-gen \d+\.\d+\.\d+\n$)"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^frostloom-gen \d+\.\d+\.\d+\n)"
+                                                  R"(Copyright \(C\) \d{4} Frostloom developers\n)"
+                                                  R"(License: MIT <[^>]+>\n)"))
                     .match(QString::fromStdString(version.out))
                     .hasMatch())
         << version.out;
@@ -597,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
             "LineFeedInSharedName", "",
             R"sh("$GEN" --count 10 --seed 1 --tile "$(printf 'x\n%%d')" --preview "$(printf 'x\n%%02d')")sh",
             2, R"sh("x\x0A10" name the same file)sh", R"sh([ -z "$(ls -A)" ])sh"},
-        Attack{"FullStandardOutput", "", R"sh("$GEN" --count 3 --seed 1 > /dev/full)sh", 1,
+        Attack{"FullStandardOutput", "", R"sh("$GEN" --count 3 --seed 1 --stats > /dev/full)sh", 1,
                "cannot write to standard output", "true"},
         Attack{"StatsToAClosedStandardOutput", "", R"sh("$GEN" --seed 1 --stats >&-)sh", 1,
                "cannot write to standard output", "true"},
@@ -610,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"BatchWithClosedStandardOutput", "",
                R"sh("$GEN" --count 1 --seed 1 --tile t.bmp >&-)sh", 1,
                "cannot write to standard output", R"sh(cmp t.bmp "$GOLDEN")sh"},
-        Attack{"ClosedStandardInput", "", R"sh("$GEN" --uniforms - --tile t.bmp <&-)sh", 2,
+        Attack{"ClosedStandardInput", "", R"sh("$GEN" --uniforms - --tile t.bmp <&-)sh", 1,
                "cannot read standard input", R"sh([ -z "$(ls -A)" ])sh"},
         Attack{"EndlessUniforms", "", R"sh("$GEN" --uniforms /dev/zero --tile t.bmp)sh", 2,
                "longer than 4096 bytes", R"sh([ -z "$(ls -A)" ])sh"},
@@ -633,7 +638,7 @@ INSTANTIATE_TEST_SUITE_P(
                R"sh("$GEN" --seed 1 --tile "$(printf 'missing/\033]0;owned\007')")sh", 1,
                R"sh(missing/\x1B]0;owned\x07)sh", R"sh([ -z "$(ls -A)" ])sh"},
         Attack{"AHugeArgumentIsEchoedShort", "",
-               R"sh("$GEN" "$(head -c 131000 /dev/zero | tr '\0' a)")sh", 2, "unknown argument",
+               R"sh("$GEN" "$(head -c 131000 /dev/zero | tr '\0' a)")sh", 2, "unexpected operand",
                "true"},
         Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
                R"sh(ulimit -v 250000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",

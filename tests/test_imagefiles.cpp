@@ -354,7 +354,7 @@ void ExpectBmpOf(const std::optional<QByteArray> &file, const PixelCanvas<W, H> 
     EXPECT_EQ(readMismatches, 0);
 }
 
-TEST(WriteBmpFiles, WritesEachPictureAsA24BitBmp)
+TEST(WriteImageFiles, WritesEachPictureAsA24BitBmp)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -364,7 +364,7 @@ TEST(WriteBmpFiles, WritesEachPictureAsA24BitBmp)
     SwatchCanvas swatch;
     FillVaried(swatch, 11);
 
-    const auto failure = WriteBmpFiles(
+    const auto failure = WriteImageFiles(
         {{CanvasImage(tile), box / "tile.bmp"}, {CanvasImage(swatch), box / "swatch.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     {
@@ -380,7 +380,7 @@ TEST(WriteBmpFiles, WritesEachPictureAsA24BitBmp)
 
 // The golden tile was written by the writer this one replaced: a picture read from it must come
 // out byte for byte, header included.
-TEST(WriteBmpFiles, WritesTheGoldenTileByteForByte)
+TEST(WriteImageFiles, WritesTheGoldenTileByteForByte)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -389,7 +389,7 @@ TEST(WriteBmpFiles, WritesTheGoldenTileByteForByte)
     const QImage image = QImage::fromData(*golden, "BMP");
     ASSERT_FALSE(image.isNull());
 
-    const auto failure = WriteBmpFiles({{image, box / "tile.bmp"}});
+    const auto failure = WriteImageFiles({{image, box / "tile.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     const auto written = ReadFile(box / "tile.bmp");
     ASSERT_TRUE(written);
@@ -402,7 +402,7 @@ TEST(WriteBmpFiles, WritesTheGoldenTileByteForByte)
     EXPECT_EQ(firstDifference, written->size()) << "first differing byte at this offset";
 }
 
-TEST(WriteBmpFiles, ReplacesAnExistingFileWhole)
+TEST(WriteImageFiles, ReplacesAnExistingFileWhole)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -410,7 +410,7 @@ TEST(WriteBmpFiles, ReplacesAnExistingFileWhole)
     ASSERT_TRUE(WriteFile(box / "tile.bmp", QByteArray(10000, 'x')));
     const QImage image = VariedImage(32, 32, 7);
 
-    const auto failure = WriteBmpFiles({{image, box / "tile.bmp"}});
+    const auto failure = WriteImageFiles({{image, box / "tile.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     const auto written = ReadFile(box / "tile.bmp");
     EXPECT_TRUE(HoldsPicture(written, image));
@@ -418,12 +418,12 @@ TEST(WriteBmpFiles, ReplacesAnExistingFileWhole)
     EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"tile.bmp"});
 }
 
-TEST(WriteBmpFiles, NamesAreTheSystemsBytes)
+TEST(WriteImageFiles, NamesAreTheSystemsBytes)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
     const QImage first = VariedImage(32, 32, 1);
-    auto failure = WriteBmpFiles({{first, box / "caf\xE9.bmp"}});
+    auto failure = WriteImageFiles({{first, box / "caf\xE9.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"caf\xE9.bmp"});
     EXPECT_TRUE(HoldsPicture(ReadFile(box / "caf\xE9.bmp"), first));
@@ -431,7 +431,7 @@ TEST(WriteBmpFiles, NamesAreTheSystemsBytes)
     // One byte apart, and neither is valid UTF-8: a conversion through text would make them one.
     const QImage second = VariedImage(32, 32, 2);
     const QImage third = VariedImage(32, 32, 3);
-    failure = WriteBmpFiles({{second, box / "a\xE9"}, {third, box / "a\xE8"}});
+    failure = WriteImageFiles({{second, box / "a\xE9"}, {third, box / "a\xE8"}});
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"a\xE8", "a\xE9", "caf\xE9.bmp"}));
     EXPECT_TRUE(HoldsPicture(ReadFile(box / "a\xE9"), second));
@@ -440,7 +440,7 @@ TEST(WriteBmpFiles, NamesAreTheSystemsBytes)
 
 // A link to a link to a file in another directory, both relative: the links stay as they were
 // and the file at the end takes the picture, its mode kept.
-TEST(WriteBmpFiles, FollowsLinksAndKeepsThem)
+TEST(WriteImageFiles, FollowsLinksAndKeepsThem)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -451,7 +451,7 @@ TEST(WriteBmpFiles, FollowsLinksAndKeepsThem)
     ASSERT_EQ(::symlink("link.bmp", (box / "outer.bmp").c_str()), 0);
     const QImage image = VariedImage(32, 32, 4);
 
-    const auto failure = WriteBmpFiles({{image, box / "outer.bmp"}});
+    const auto failure = WriteImageFiles({{image, box / "outer.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     EXPECT_TRUE(IsLink(box / "outer.bmp"));
     EXPECT_EQ(LinkTarget(box / "outer.bmp"), "link.bmp");
@@ -480,11 +480,11 @@ void PrintTo(const ModeCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WriteBmpFilesMode : public testing::TestWithParam<ModeCase>
+class WriteImageFilesMode : public testing::TestWithParam<ModeCase>
 {
 };
 
-TEST_P(WriteBmpFilesMode, KeepsTheOldModeOrTakesTheUmask)
+TEST_P(WriteImageFilesMode, KeepsTheOldModeOrTakesTheUmask)
 {
     const ModeCase &c = GetParam();
     Sandbox box;
@@ -496,7 +496,7 @@ TEST_P(WriteBmpFilesMode, KeepsTheOldModeOrTakesTheUmask)
     }
     {
         const Umask mask(c.umask);
-        const auto failure = WriteBmpFiles({{VariedImage(32, 32, 5), path}});
+        const auto failure = WriteImageFiles({{VariedImage(32, 32, 5), path}});
         ASSERT_FALSE(failure) << *failure;
     }
     struct stat status
@@ -507,7 +507,7 @@ TEST_P(WriteBmpFilesMode, KeepsTheOldModeOrTakesTheUmask)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteBmpFilesMode,
+    Cases, WriteImageFilesMode,
     testing::Values(ModeCase{"Replaced0640", 0640, 022, 0640},
                     // The umask would narrow a new file; a replaced one keeps what it had.
                     ModeCase{"Replaced0666UnderUmask077", 0666, 077, 0666},
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666}),
     [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
 
-TEST(WriteBmpFiles, KeepsTheOwnerOfAReplacedFile)
+TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
@@ -527,7 +527,7 @@ TEST(WriteBmpFiles, KeepsTheOwnerOfAReplacedFile)
     ASSERT_TRUE(WriteFile(path, "old"));
     ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
 
-    const auto failure = WriteBmpFiles({{VariedImage(32, 32, 6), path}});
+    const auto failure = WriteImageFiles({{VariedImage(32, 32, 6), path}});
     ASSERT_FALSE(failure) << *failure;
     struct stat status
     {
@@ -537,7 +537,7 @@ TEST(WriteBmpFiles, KeepsTheOwnerOfAReplacedFile)
     EXPECT_EQ(status.st_gid, 4343U);
 }
 
-TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
+TEST(WriteImageFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -552,7 +552,7 @@ TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
         GTEST_SKIP() << "the directory cannot be kept from taking new files here";
     const QImage image = VariedImage(32, 32, 8);
 
-    const auto failure = WriteBmpFiles({{image, path}});
+    const auto failure = WriteImageFiles({{image, path}});
     ASSERT_FALSE(failure) << *failure;
     const auto written = ReadFile(path);
     EXPECT_TRUE(HoldsPicture(written, image));
@@ -565,7 +565,7 @@ TEST(WriteBmpFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
     EXPECT_EQ(EntriesOf(box / "locked"), std::set<std::string>{"tile.bmp"});
 }
 
-TEST(WriteBmpFiles, WritesThroughAFifoAndLeavesItAFifo)
+TEST(WriteImageFiles, WritesThroughAFifoAndLeavesItAFifo)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -578,7 +578,7 @@ TEST(WriteBmpFiles, WritesThroughAFifoAndLeavesItAFifo)
     ASSERT_GE(reader, 0) << std::strerror(errno);
     const QImage image = VariedImage(32, 32, 9);
 
-    const auto failure = WriteBmpFiles({{image, box / "plain.bmp"}, {image, pipe}});
+    const auto failure = WriteImageFiles({{image, box / "plain.bmp"}, {image, pipe}});
     QByteArray piped;
     char chunk[4096];
     ssize_t step = 0;
@@ -623,7 +623,7 @@ bool IsCharDevice(const std::string &path, unsigned major, unsigned minor)
            && status.st_rdev == makedev(major, minor);
 }
 
-TEST(WriteBmpFiles, WritesThroughACharacterDeviceAndLeavesItOne)
+TEST(WriteImageFiles, WritesThroughACharacterDeviceAndLeavesItOne)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
@@ -634,7 +634,7 @@ TEST(WriteBmpFiles, WritesThroughACharacterDeviceAndLeavesItOne)
 
     for (const std::string name : {"null", "null-link"}) {
         SCOPED_TRACE(name);
-        const auto failure = WriteBmpFiles({{VariedImage(32, 32, 10), box / name}});
+        const auto failure = WriteImageFiles({{VariedImage(32, 32, 10), box / name}});
         EXPECT_FALSE(failure) << *failure;
         EXPECT_TRUE(IsCharDevice(*null, 1, 3));
         EXPECT_TRUE(IsLink(box / "null-link"));
@@ -656,13 +656,13 @@ void PrintTo(const LateFailureCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WriteBmpFilesLateFailure : public testing::TestWithParam<LateFailureCase>
+class WriteImageFilesLateFailure : public testing::TestWithParam<LateFailureCase>
 {
 };
 
 // Past the point where the first file takes its new picture, a failure cannot undo what was
 // done: the message must say which files already hold their new picture.
-TEST_P(WriteBmpFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
+TEST_P(WriteImageFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
 {
     const LateFailureCase &c = GetParam();
     Sandbox box;
@@ -673,7 +673,7 @@ TEST_P(WriteBmpFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
     const auto before = Snapshot(box.root());
     const QImage image = VariedImage(32, 32, 11);
 
-    const auto failure = WriteBmpFiles({{image, box / "fresh.bmp"}, {image, *bad}});
+    const auto failure = WriteImageFiles({{image, box / "fresh.bmp"}, {image, *bad}});
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("\"" + *bad + "\""), std::string::npos) << *failure;
     EXPECT_NE(failure->find(std::strerror(c.error)), std::string::npos) << *failure;
@@ -689,7 +689,7 @@ TEST_P(WriteBmpFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteBmpFilesLateFailure,
+    Cases, WriteImageFilesLateFailure,
     testing::Values(
         // Written through last, after every rename.
         LateFailureCase{"DeviceThatTakesNoByte",
@@ -724,7 +724,7 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 // Each bad name goes last in a batch with an existing file and a new name before it, which are
 // ready to be put in place by the time the bad one fails: every target must stay as it was and
 // no temporary file may remain.
-class WriteBmpFilesFailure : public testing::TestWithParam<FailureCase>
+class WriteImageFilesFailure : public testing::TestWithParam<FailureCase>
 {
 protected:
     void SetUp() override
@@ -736,7 +736,7 @@ protected:
     Sandbox m_box;
 };
 
-TEST_P(WriteBmpFilesFailure, NamesTheFileAndChangesNothing)
+TEST_P(WriteImageFilesFailure, NamesTheFileAndChangesNothing)
 {
     const FailureCase &c = GetParam();
     const std::optional<std::string> bad = c.prepare(m_box);
@@ -756,7 +756,7 @@ TEST_P(WriteBmpFilesFailure, NamesTheFileAndChangesNothing)
         std::optional<testfiles::FileSizeLimit> limit;
         if (c.fileSizeLimit > 0)
             limit.emplace(c.fileSizeLimit);
-        failure = WriteBmpFiles(files);
+        failure = WriteImageFiles(files);
     }
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("\"" + DisplayName(*bad) + "\""), std::string::npos) << *failure;
@@ -773,7 +773,7 @@ std::optional<std::string> Linked(Sandbox &box, const char *target, const char *
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteBmpFilesFailure,
+    Cases, WriteImageFilesFailure,
     testing::Values(FailureCase{"EmptyName",
                                 [](Sandbox &) { return std::optional<std::string>(""); }},
                     FailureCase{"Directory",
