@@ -413,7 +413,7 @@ void FrmMain::cmdSave_Click()
             return;
         const std::string fileName = FileToWrite(QFile::encodeName(*answer));
         if (const std::optional<std::string> failure =
-                WriteBmpFiles({{m_picOutput->picture(), fileName}}))
+                WriteImageFiles({{m_picOutput->picture(), fileName}}))
             throw PlatformError(QString::fromStdString(*failure));
     });
 }
