@@ -1,4 +1,5 @@
 #include "testfiles.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
@@ -21,42 +22,9 @@ namespace {
 
 using testfiles::readBytes;
 using testfiles::writeBytes;
-
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the tool in dir. The wait is only a guard against a hang, not a measure of speed.
-ToolRun runGen(const QString &dir, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral(FROSTLOOM_GEN_PATH), args);
-    ToolRun run;
-    if (!process.waitForStarted()) {
-        ADD_FAILURE() << "cannot start " FROSTLOOM_GEN_PATH ": "
-                      << process.errorString().toStdString();
-        return run;
-    }
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120'000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the tool did not finish";
-        return run;
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        ADD_FAILURE() << "the tool crashed";
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+using toolrun::runGen;
+using toolrun::runShell;
+using toolrun::ToolRun;
 
 QStringList entries(const QString &dir)
 {
@@ -193,7 +161,40 @@ INSTANTIATE_TEST_SUITE_P(
                  kOutputs + QStringList{"--uniforms", "absent.txt"},
                  {},
                  1,
-                 "cannot read \"absent.txt\""}),
+                 "cannot read \"absent.txt\""},
+        ExitCase{"NothingToDo", {"--seed", "1"}, {}, 2, "nothing to do"},
+        ExitCase{"OperandAfterTheOptions",
+                 kOutputs + QStringList{"--", "x"},
+                 {},
+                 2,
+                 "unexpected operand \"x\""},
+        ExitCase{"UnknownFormat",
+                 kOutputs + QStringList{"--format", "gif"},
+                 {},
+                 2,
+                 "--format wants bmp or png, not \"gif\""},
+        ExitCase{
+            "StandardOutputWithoutFormat", {"--seed", "1", "--tile", "-"}, {}, 2, "give --format"},
+        ExitCase{"TwoOutputsToStandardOutput",
+                 {"--seed", "1", "--format", "png", "--tile", "-", "--sheet", "-"},
+                 {},
+                 2,
+                 "--tile and --sheet both name standard output"},
+        ExitCase{"ManyTilesToStandardOutput",
+                 {"--count", "2", "--seed", "1", "--format", "png", "--preview", "-"},
+                 {},
+                 2,
+                 "only --sheet can go to standard output"},
+        ExitCase{"SheetColumnsWithoutASheet",
+                 kOutputs + QStringList{"--sheet-columns", "2"},
+                 {},
+                 2,
+                 "no --sheet is given"},
+        ExitCase{"NoSheetColumns",
+                 kOutputs + QStringList{"--sheet", "s.bmp", "--sheet-columns", "0"},
+                 {},
+                 2,
+                 "--sheet-columns wants a whole number from 1 to 1024"}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
 
 TEST(GenTool, SameSeedSameTileOtherSeedOtherTile)
@@ -505,29 +506,6 @@ struct Attack
 void PrintTo(const Attack &c, std::ostream *os)
 {
     *os << c.name;
-}
-
-ToolRun runShell(const QString &dir, const char *script)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GEN"), QStringLiteral(FROSTLOOM_GEN_PATH));
-    environment.insert(QStringLiteral("GOLDEN"),
-                       QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(script)});
-    ToolRun run;
-    if (!process.waitForStarted() || !process.waitForFinished(120'000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the shell did not run to its end: " << script;
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
 }
 
 bool HasRawControl(const std::string &text)

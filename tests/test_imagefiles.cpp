@@ -864,6 +864,102 @@ INSTANTIATE_TEST_SUITE_P(
                                 false, 4000}),
     [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
 
+// A batch's groups take their names in order once staged and committed, whether their
+// temporaries are flushed one by one or with the file system at once.
+TEST(ImageBatch, PutsEveryStagedGroupInPlace)
+{
+    for (const int groups : {1, 3, 12}) {
+        SCOPED_TRACE(groups);
+        Sandbox box;
+        ASSERT_TRUE(box.valid());
+        ImageBatch batch;
+        std::set<std::string> expected;
+        for (int g = 0; g < groups; ++g) {
+            const std::string tile = "t" + std::to_string(g) + ".bmp";
+            const std::string preview = "p" + std::to_string(g) + ".png";
+            ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, g), box / tile},
+                                      {VariedImage(64, 64, g), box / preview, ImageFormat::Png}}));
+            expected.insert({tile, preview});
+        }
+        EXPECT_EQ(batch.stagedGroups(), static_cast<std::size_t>(groups));
+        EXPECT_GT(batch.stagedBytes(), static_cast<std::uint64_t>(groups) * 3126);
+        // Nothing takes its name before the commit.
+        for (const std::string &name : EntriesOf(box.root()))
+            EXPECT_EQ(name.rfind(".frostloom-", 0), 0U) << name;
+
+        const ImageBatch::Outcome outcome = batch.Commit();
+        ASSERT_FALSE(outcome.failure) << *outcome.failure;
+        EXPECT_EQ(outcome.groupsInPlace, static_cast<std::size_t>(groups));
+        EXPECT_EQ(batch.stagedGroups(), 0U);
+        EXPECT_EQ(EntriesOf(box.root()), expected) << "a temporary was left behind";
+        for (int g = 0; g < groups; ++g) {
+            EXPECT_TRUE(HoldsPicture(ReadFile(box / ("t" + std::to_string(g) + ".bmp")),
+                                     VariedImage(32, 32, g)));
+            const auto png = ReadFile(box / ("p" + std::to_string(g) + ".png"));
+            ASSERT_TRUE(png);
+            EXPECT_EQ(QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32),
+                      VariedImage(64, 64, g));
+        }
+    }
+}
+
+// A group that cannot be staged is dropped whole; those before it stay staged and are put in
+// place, and a batch given up before its commit leaves nothing behind.
+TEST(ImageBatch, AFailedGroupLeavesTheOthers)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    ASSERT_EQ(::mkdir((box / "dir").c_str(), 0755), 0);
+    {
+        ImageBatch batch;
+        ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, 1), box / "t1.bmp"}}));
+        const auto failure = batch.Stage(
+            {{VariedImage(32, 32, 2), box / "t2.bmp"}, {VariedImage(8, 8, 2), box / "dir"}});
+        ASSERT_TRUE(failure);
+        EXPECT_NE(failure->find("it is a directory"), std::string::npos) << *failure;
+        EXPECT_EQ(batch.stagedGroups(), 1U);
+        const ImageBatch::Outcome outcome = batch.Commit();
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(outcome.groupsInPlace, 1U);
+    }
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"dir", "t1.bmp"}));
+    {
+        ImageBatch batch;
+        ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, 3), box / "t3.bmp"}}));
+    }
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"dir", "t1.bmp"}))
+        << "a batch given up left a file";
+}
+
+// A rename that fails part way through a commit stops it there: the groups before are in place
+// and counted, the failing one says which of its files already are, the rest never appear.
+TEST(ImageBatch, ACommitStoppedPartWayCountsTheGroupsInPlace)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    ASSERT_TRUE(WriteFile(box / "kept.bmp", "old"));
+    ImageBatch batch;
+    ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, 1), box / "t1.bmp"}}));
+    ASSERT_FALSE(batch.Stage(
+        {{VariedImage(32, 32, 2), box / "t2.bmp"}, {VariedImage(32, 32, 2), box / "kept.bmp"}}));
+    ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, 3), box / "t3.bmp"}}));
+    // Writable still, but no rename may take its name.
+    if (!box.SetFlag("kept.bmp", FS_APPEND_FL))
+        GTEST_SKIP() << "needs root, to make an append-only file";
+
+    const ImageBatch::Outcome outcome = batch.Commit();
+    EXPECT_EQ(outcome.groupsInPlace, 1U);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_NE(outcome.failure->find("\"" + box / "kept.bmp" + "\": Operation not permitted"),
+              std::string::npos)
+        << *outcome.failure;
+    EXPECT_NE(outcome.failure->find("Already written: \"" + box / "t2.bmp" + "\""),
+              std::string::npos)
+        << *outcome.failure;
+    EXPECT_EQ(ReadFile(box / "kept.bmp"), QByteArray("old"));
+    EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"kept.bmp", "t1.bmp", "t2.bmp"}));
+}
+
 // Relative names resolve against the current directory, so the cases run inside the sandbox.
 class SharedFile : public testing::Test
 {
@@ -968,8 +1064,11 @@ TEST_F(SharedFile, ReportsANameThatLeadsNowhere)
         const auto problem = FindSharedFile({{"--tile", "fine.bmp"}, {"--preview", bad}});
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->kind, OutputProblem::Unresolvable);
-        EXPECT_NE(problem->message.find("\"" + DisplayName(bad) + "\""), std::string::npos)
-            << problem->message;
+        // Built up step by step: g++ 12 sees a false overlap in "\"" + name + "\"" here.
+        std::string shown = "\"";
+        shown += DisplayName(bad);
+        shown += '"';
+        EXPECT_NE(problem->message.find(shown), std::string::npos) << problem->message;
         std::string reason;
         EXPECT_FALSE(IdentityOf(bad, &reason));
         EXPECT_FALSE(reason.empty());

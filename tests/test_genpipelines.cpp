@@ -1,0 +1,249 @@
+#include "testfiles.h"
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+namespace frostloom {
+namespace {
+
+using testfiles::readBytes;
+using toolrun::runGen;
+using toolrun::runShell;
+using toolrun::ToolRun;
+
+QImage goldenTile()
+{
+    return QImage(QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage pixelsOf(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// The tool in a pipeline: pictures through standard output, lines beside them, formats chosen
+// by name or by option. command runs with $GEN and $GOLDEN; after must succeed once it is done.
+struct Pipeline
+{
+    const char *name;
+    const char *command;
+    int exitCode;
+    const char *stderrFragment;
+    const char *after;
+};
+
+void PrintTo(const Pipeline &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolPipeline : public testing::TestWithParam<Pipeline>
+{
+};
+
+TEST_P(GenToolPipeline, WritesWhatTheStreamAsksFor)
+{
+    const Pipeline &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runShell(dir.path(), c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.stderrFragment), std::string::npos) << run.err;
+    const ToolRun after = runShell(dir.path(), c.after);
+    EXPECT_EQ(after.exitCode, 0) << "after: " << c.after << "\n" << after.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, GenToolPipeline,
+    testing::Values(
+        Pipeline{"TileThroughAPipe", R"sh("$GEN" --seed 1 --tile - --format bmp | cat > t.bmp)sh",
+                 0, "", R"sh(cmp t.bmp "$GOLDEN" && [ "$(ls)" = t.bmp ])sh"},
+        // The stream holds the picture alone; the line goes to standard error.
+        Pipeline{
+            "StatsBesideAPicture",
+            R"sh("$GEN" --seed 1 --tile - --format bmp --stats > t.bmp 2> err)sh", 0, "",
+            R"sh(cmp t.bmp "$GOLDEN" && [ "$(cat err)" = "uniforms=1695 strokes=17 covered=410" ])sh"},
+        Pipeline{
+            "SheetThroughAPipeWithItsLines",
+            R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --sheet - --format bmp 2> lines | cat > s.bmp)sh",
+            0, "",
+            R"sh(cmp t1.bmp "$GOLDEN" && [ "$(wc -l < lines)" = 2 ] &&
+                      grep -qx "frostloom-gen --seed 2 --format bmp --tile t2.bmp" lines &&
+                      [ "$(head -c 2 s.bmp)" = BM ] && [ "$(wc -c < s.bmp)" = 393270 ])sh"},
+        Pipeline{"PngThroughAPipe", R"sh("$GEN" --seed 1 --preview - --format png > p.png)sh", 0,
+                 "", R"sh([ "$(head -c 4 p.png | tail -c 3)" = PNG ])sh"},
+        Pipeline{"ClosedStandardOutput",
+                 R"sh("$GEN" --seed 1 --tile t.bmp --preview - --format bmp >&-)sh", 1,
+                 "cannot write to standard output", R"sh(cmp t.bmp "$GOLDEN")sh"},
+        Pipeline{"FullStandardOutput",
+                 R"sh("$GEN" --count 3 --seed 1 --sheet - --format bmp > /dev/full)sh", 1,
+                 "cannot write to standard output: No space left on device", "true"},
+        // Binary data never reaches a terminal: refused before anything is made.
+        Pipeline{
+            "TerminalRefused",
+            R"sh(script -qec '"$GEN" --seed 1 --tile t.bmp --preview - --format png' /dev/null > typescript)sh",
+            2, "", R"sh(grep -q "standard output is a terminal" typescript && [ ! -e t.bmp ])sh"},
+        // The option wins over the name's ending, for every output.
+        Pipeline{"FormatOverTheName", R"sh("$GEN" --seed 1 --tile t.png --format bmp)sh", 0, "",
+                 R"sh(cmp t.png "$GOLDEN")sh"},
+        Pipeline{"NameTellsTheFormat",
+                 R"sh("$GEN" --seed 1 --tile t.PNG --preview p.bmp --sheet s.Png)sh", 0, "",
+                 R"sh([ "$(head -c 4 t.PNG | tail -c 3)" = PNG ] &&
+                      [ "$(head -c 2 p.bmp)" = BM ] && [ "$(head -c 4 s.Png | tail -c 3)" = PNG ])sh"}),
+    [](const testing::TestParamInfo<Pipeline> &info) { return info.param.name; });
+
+// PNG files hold the very pixels the BMP files do, for the tile and its tiled preview alike.
+TEST(GenToolPng, HoldsTheGoldenPixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run =
+        runGen(dir.path(), {"--seed", "1", "--tile", "t.png", "--preview", "p.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage golden = goldenTile();
+    ASSERT_FALSE(golden.isNull());
+    EXPECT_EQ(pixelsOf(dir.filePath(QStringLiteral("t.png"))), golden);
+    const QImage preview = pixelsOf(dir.filePath(QStringLiteral("p.png")));
+    ASSERT_EQ(preview.size(), QSize(256, 256));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(preview.pixel(x, y), golden.pixel(x % 32, y % 32)) << x << ", " << y;
+    }
+}
+
+// Every line of a PNG batch makes its files again byte for byte.
+TEST(GenToolPng, ABatchReplaysToIdenticalFiles)
+{
+    QTemporaryDir first;
+    QTemporaryDir again;
+    ASSERT_TRUE(first.isValid() && again.isValid());
+    const ToolRun run = runGen(first.path(), {"--count", "3", "--seed", "40", "--format", "png",
+                                              "--tile", "t%d.img", "--preview", "p%d.img"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString &line : lines) {
+        ASSERT_TRUE(line.startsWith(QStringLiteral("frostloom-gen "))) << line.toStdString();
+        const std::string script = "\"$GEN\"" + line.toStdString().substr(13);
+        const ToolRun replay = runShell(again.path(), script.c_str());
+        ASSERT_EQ(replay.exitCode, 0) << line.toStdString() << "\n" << replay.err;
+    }
+    for (const QString &name : QDir(first.path()).entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray made = readBytes(first.filePath(name));
+        EXPECT_TRUE(made.startsWith("\x89PNG"));
+        EXPECT_EQ(readBytes(again.filePath(name)), made);
+    }
+}
+
+struct GridCase
+{
+    const char *name;
+    int count;
+    int columns; // 0: not given
+    QSize cells;
+};
+
+void PrintTo(const GridCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolSheet : public testing::TestWithParam<GridCase>
+{
+};
+
+// Previews fill the rows left to right, top to bottom; cells no preview fills are black.
+TEST_P(GenToolSheet, LaysThePreviewsOutInRows)
+{
+    const GridCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList args{
+        "--count", QString::number(c.count), "--seed", "3", "--preview", "p%d.bmp", "--sheet",
+        "s.png"};
+    if (c.columns != 0)
+        args << "--sheet-columns" << QString::number(c.columns);
+    const ToolRun run = runGen(dir.path(), args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage sheet = pixelsOf(dir.filePath(QStringLiteral("s.png")));
+    ASSERT_EQ(sheet.size(), c.cells * 256);
+    for (int cell = 0; cell < c.cells.width() * c.cells.height(); ++cell) {
+        SCOPED_TRACE(cell);
+        const int left = cell % c.cells.width() * 256;
+        const int top = cell / c.cells.width() * 256;
+        const QImage expected =
+            cell < c.count ? pixelsOf(dir.filePath(QStringLiteral("p%1.bmp").arg(cell + 1)))
+                           : QImage();
+        for (int y = 0; y < 256; y += 5) {
+            for (int x = 0; x < 256; x += 3) {
+                const QRgb want = cell < c.count ? expected.pixel(x, y) : qRgb(0, 0, 0);
+                ASSERT_EQ(sheet.pixel(left + x, top + y), want) << x << ", " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GenToolSheet,
+                         testing::Values(GridCase{"OneRowByDefault", 3, 0, QSize(3, 1)},
+                                         GridCase{"FullRows", 4, 2, QSize(2, 2)},
+                                         GridCase{"LastRowPartFilled", 5, 2, QSize(2, 3)},
+                                         GridCase{"OneColumn", 3, 1, QSize(1, 3)},
+                                         GridCase{"MoreColumnsThanPreviews", 2, 4, QSize(4, 1)}),
+                         [](const testing::TestParamInfo<GridCase> &info) {
+                             return info.param.name;
+                         });
+
+// Killed at any moment, a batch leaves no partial file under a final name, and every line it
+// printed names files that are in place and whole.
+TEST(GenToolBatch, KilledAtAnyMomentLeavesOnlyWholeFiles)
+{
+    for (const int delayMs : {5, 40, 120, 300}) {
+        SCOPED_TRACE(delayMs);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(
+            QStringLiteral(FROSTLOOM_GEN_PATH),
+            {"--count", "2000", "--seed", "1", "--tile", "t%d.bmp", "--preview", "p%d.bmp"});
+        ASSERT_TRUE(process.waitForStarted());
+        process.waitForFinished(delayMs);
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished();
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            if (name.startsWith('.'))
+                continue; // a temporary the kill left, never under a final name
+            const QSize size = name.startsWith('t') ? QSize(32, 32) : QSize(256, 256);
+            const qint64 bytes = 54 + size.width() * size.height() * 3;
+            EXPECT_EQ(QFileInfo(dir.filePath(name)).size(), bytes) << name.toStdString();
+            EXPECT_EQ(QImage(dir.filePath(name)).size(), size) << name.toStdString();
+        }
+        for (const QString &line : lines) {
+            const QString tile = line.section(' ', 4, 4);
+            const QString preview = line.section(' ', 6, 6);
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(tile))) << line.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(preview))) << line.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace frostloom

@@ -1,0 +1,159 @@
+#include "descriptordevice.h"
+#include "imageencoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <ostream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace frostloom {
+namespace {
+
+QByteArray Encoded(const QImage &image, ImageFormat format, std::string *reason = nullptr)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::string why;
+    if (!EncodeImage(image, format, buffer, &why)) {
+        if (reason != nullptr)
+            *reason = why;
+        return {};
+    }
+    return bytes;
+}
+
+// Every colour a different one, so that a swapped channel, a row upside down or a pixel off by
+// one shows.
+QImage Varied(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 37 + y) & 0xFF, (y * 91 + x * 3) & 0xFF, (x ^ y) & 0xFF));
+    }
+    return image;
+}
+
+struct SizeCase
+{
+    const char *name;
+    int width;
+    int height;
+    QImage::Format format;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Encoding : public testing::TestWithParam<SizeCase>
+{
+};
+
+// Bitmaps have always been Qt's writer's bytes, header and padding included; the row-at-a-time
+// encoder must give the very same files.
+TEST_P(Encoding, BmpIsQtsWritersBytes)
+{
+    const SizeCase &c = GetParam();
+    const QImage image = Varied(c.width, c.height, c.format);
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(image.convertToFormat(QImage::Format_RGB888)));
+
+    const QByteArray actual = Encoded(image, ImageFormat::Bmp);
+    ASSERT_EQ(actual.size(), expected.size());
+    qsizetype firstDifference = 0;
+    while (firstDifference < actual.size() && actual[firstDifference] == expected[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, actual.size()) << "first differing byte at this offset";
+}
+
+// A PNG is 8-bit RGB without alpha, and reads back to the very pixels.
+TEST_P(Encoding, PngIsExactRgb)
+{
+    const SizeCase &c = GetParam();
+    const QImage image = Varied(c.width, c.height, c.format);
+    const QByteArray png = Encoded(image, ImageFormat::Png);
+    ASSERT_GT(png.size(), 26);
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+    // IHDR: bit depth at byte 24, colour type at 25 (2 is RGB).
+    EXPECT_EQ(png[24], 8);
+    EXPECT_EQ(png[25], 2);
+    const QImage back = QImage::fromData(png, "PNG");
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+              image.convertToFormat(QImage::Format_RGB32));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Encoding,
+    testing::Values(SizeCase{"OnePixel", 1, 1, QImage::Format_RGB32},
+                    // 3 pixels make 9 bytes a row, padded to 12.
+                    SizeCase{"PaddedRows", 3, 2, QImage::Format_RGB888},
+                    SizeCase{"Tile", 32, 32, QImage::Format_RGB32},
+                    // Wider than one run of rows: a row goes out on its own.
+                    SizeCase{"RowsLongerThanARun", 23000, 3, QImage::Format_RGB888},
+                    // Alpha is dropped, as the window's pictures never carry any.
+                    SizeCase{"WithAlpha", 5, 4, QImage::Format_ARGB32},
+                    SizeCase{"Sheet", 768, 256, QImage::Format_RGB888}),
+    [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+
+TEST(Encoding, ANullPictureIsNoFile)
+{
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        std::string reason;
+        EXPECT_TRUE(Encoded(QImage(), format, &reason).isEmpty());
+        EXPECT_NE(reason.find("could not be made"), std::string::npos) << reason;
+    }
+}
+
+// A full disk is seen, in the system's words, whichever encoder writes.
+TEST(Encoding, AFullDeviceFailsWithTheSystemsReason)
+{
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        SCOPED_TRACE(std::string(FormatName(format)));
+        DescriptorDevice device(fd);
+        std::string reason;
+        const bool encoded =
+            EncodeImage(Varied(300, 300, QImage::Format_RGB32), format, device, &reason);
+        EXPECT_FALSE(encoded && device.flushAll());
+        EXPECT_EQ(device.error(), ENOSPC);
+        EXPECT_FALSE(device.flushAll()) << "an error must stay";
+    }
+    ::close(fd);
+}
+
+struct NameCase
+{
+    const char *name;
+    ImageFormat format;
+};
+
+TEST(Encoding, TheNamesEndingTellsTheFormat)
+{
+    for (const auto &[name, format] :
+         {NameCase{"t.png", ImageFormat::Png}, NameCase{"T.PNG", ImageFormat::Png},
+          NameCase{"dir/t.Png", ImageFormat::Png}, NameCase{".png", ImageFormat::Png},
+          NameCase{"t.bmp", ImageFormat::Bmp}, NameCase{"png", ImageFormat::Bmp},
+          NameCase{"t.png.bmp", ImageFormat::Bmp}, NameCase{"t.pn", ImageFormat::Bmp},
+          NameCase{"t.\xD0\xBFng", ImageFormat::Bmp}, NameCase{"", ImageFormat::Bmp}}) {
+        EXPECT_EQ(FormatForName(name), format) << name;
+    }
+}
+
+} // namespace
+} // namespace frostloom
