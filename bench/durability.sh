@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What a batch's durability costs: frostloom-gen making COUNT tiles with their previews, against
+# writing the very same files once with one flush of the file system (bench/flush_once.cpp).
+# The two run alternately, so that the disk's moods fall on both alike; the figure is the median
+# of the ratios of PAIRS pairs.
+# Usage: bench/durability.sh [BUILD_DIR] [COUNT] [PAIRS]   (defaults: build, 1000, 7)
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+count=${2:-1000}
+pairs=${3:-7}
+gen="$build/cli/frostloom-gen"
+floor="$build/bench/flush-once"
+for tool in "$gen" "$floor"; do
+    [[ -x $tool ]] || { echo "durability.sh: $tool is not built" >&2; exit 1; }
+done
+
+# Beside the build, on the file system the project lives on, not a memory-backed /tmp.
+work=$(mktemp -d "$build/durability.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+mkdir "$work/reference" "$work/out"
+"$gen" --count "$count" --seed 1 --tile "$work/reference/t%d.bmp" \
+    --preview "$work/reference/p%d.bmp" >/dev/null
+
+now() { date +%s%N; }
+batch_ms=() floor_ms=() ratios=()
+for ((i = 1; i <= pairs; i++)); do
+    rm -f "$work"/out/*; sync
+    start=$(now)
+    "$gen" --count "$count" --seed 1 --tile "$work/out/t%d.bmp" --preview "$work/out/p%d.bmp" \
+        >/dev/null
+    batch=$(( ($(now) - start) / 1000000 ))
+    rm -f "$work"/out/*; sync
+    start=$(now)
+    "$floor" "$work/reference" "$work/out"
+    once=$(( ($(now) - start) / 1000000 ))
+    batch_ms+=("$batch") floor_ms+=("$once")
+    ratios+=("$(awk -v a="$batch" -v b="$once" 'BEGIN { printf "%.3f", a / b }')")
+    echo "pair $i: batch $batch ms, written once $once ms, ratio ${ratios[-1]}"
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo "median: batch $(median "${batch_ms[@]}") ms, written once $(median "${floor_ms[@]}") ms," \
+    "ratio $(median "${ratios[@]}")"
