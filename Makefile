@@ -12,6 +12,9 @@ PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-libe
 # The end-to-end test runs the real program on its own X server, drives it and reads it back;
 # its stand-in for another program on the desktop talks to the server through xcb.
 PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev
+# The accessibility test reads the windows as a screen reader does, over AT-SPI on a private
+# session bus.
+PACKAGES += python3-pyatspi at-spi2-core dbus-daemon
 # The installed metadata is checked as the software centres and menus read it, and the Debian
 # package takes its library dependencies from dpkg-shlibdeps, which CPack runs on what `file`
 # tells are programs. The package check starts the installed program with xvfb-run, which needs
@@ -24,7 +27,7 @@ FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test build deps configure bench clean package test-sanitize fuzz
+.PHONY: run build-app test build deps configure bench clean package test-sanitize fuzz test-exhaustive
 
 deps:
 	@missing=""; \
@@ -43,7 +46,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the window program and what it links, so the first `make run` compiles no tests or
+# benchmarks. One line for each target built; the compiler's own lines go to a log, shown where
+# the build fails.
+build-app: configure
+	@log=$(BUILD_DIR)/build-app.log; \
+	{ cmake --build $(BUILD_DIR) -j $(JOBS) --target frostloom -- --no-print-directory 2>&1; \
+	  echo $$? >$$log.status; } | tee $$log | grep --line-buffered 'Built target' || true; \
+	[ "$$(cat $$log.status)" = 0 ] \
+	  || { tail -n 40 $$log; echo "the build failed; the whole log: $$log"; exit 1; }
+
+run: build-app
 	@$(BUILD_DIR)/app/frostloom
 
 test: build
@@ -52,8 +65,12 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/frostloom-bench --benchmark_min_time=1
 
+# Every time stamp in the package is the last commit's, or outside git the change log's, so two
+# builds of one source give the same .deb byte for byte.
 package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
+	@SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct 2>/dev/null \
+	  || dpkg-parsechangelog -l packaging/changelog -STimestamp)}; \
+	export SOURCE_DATE_EPOCH; cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; the options that
 # make any report fail its test come with the build (cmake/Sanitizers.cmake), so a plain ctest in
@@ -81,6 +98,15 @@ fuzz:
 	  fi; \
 	  grep -E '^#[0-9]+[[:space:]]+DONE' $$log; \
 	done
+
+# The stroke tables against the maths library for every float in [0, 1) and every radius: a minute
+# or two of all cores, so the plain `make test` leaves it out (it is registered only with
+# FROSTLOOM_EXHAUSTIVE=ON, under the label "exhaustive").
+test-exhaustive:
+	@$(MAKE) --no-print-directory configure BUILD_DIR=build-exhaustive BUILD_TYPE=Release \
+	  CMAKE_ARGS="-DFROSTLOOM_EXHAUSTIVE=ON -DFROSTLOOM_BENCHMARKS=OFF"
+	@cmake --build build-exhaustive -j $(JOBS) --target strokeoffsets_exhaustive_tests
+	@cd build-exhaustive && ctest -L exhaustive --output-on-failure
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz

@@ -23,10 +23,11 @@ foreach(size IN LISTS FROSTLOOM_ICON_SIZES)
   list(APPEND _frostloom_icon_files
     ${FROSTLOOM_ICON_DIR}/${size}x${size}/apps/${FROSTLOOM_APP_ID}.png)
 endforeach()
+list(APPEND _frostloom_icon_files ${FROSTLOOM_ICON_DIR}/scalable/apps/${FROSTLOOM_APP_ID}.svg)
 add_custom_command(OUTPUT ${_frostloom_icon_files}
   COMMAND frostloom-iconpngs ${FROSTLOOM_ICON_DIR} ${FROSTLOOM_APP_ID}
   DEPENDS frostloom-iconpngs
-  COMMENT "Drawing the icon theme's PNG files"
+  COMMENT "Drawing the icon theme's PNG and SVG files"
   VERBATIM)
 
 # Debian wants manual pages and the change log compressed, without a time stamp so that builds
@@ -92,10 +93,30 @@ if(BUILD_TESTING)
   set_tests_properties(install.man_check_names_undocumented_option PROPERTIES
     PASS_REGULAR_EXPRESSION "not in the manual page: --frobnicate\n")
 
+  # The window program's help needs no display, so its manual page is held to it the same way.
+  add_test(NAME install.window_man_page_lists_every_option
+    COMMAND ${_frostloom_tests}/check-man-options.sh
+      ${_frostloom_root}/usr/share/man/man1/frostloom.1.gz $<TARGET_FILE:frostloom> --help)
+
+  # Hardening is read from the installed programs, where hardening-check is at hand; the
+  # sanitizer and fuzz builds and unoptimised ones go without some of it on purpose.
+  if(NOT FROSTLOOM_SANITIZE AND NOT FROSTLOOM_FUZZ
+     AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    add_test(NAME install.hardening
+      COMMAND ${_frostloom_tests}/check-hardening.sh ${_frostloom_root}/usr/bin)
+    set_tests_properties(install.hardening PROPERTIES
+      SKIP_RETURN_CODE 77 FIXTURES_REQUIRED frostloom_installed)
+  endif()
+
   set_tests_properties(install.files install.desktop_file install.metainfo
     install.changelog_names_this_version install.icon_sizes
     install.man_page_lists_every_option install.man_check_names_undocumented_option
+    install.window_man_page_lists_every_option
     PROPERTIES FIXTURES_REQUIRED frostloom_installed)
+
+  add_test(NAME packaging.license_matches_copyright
+    COMMAND ${_frostloom_tests}/check-license.sh ${PROJECT_SOURCE_DIR}/LICENSE
+      ${FROSTLOOM_PACKAGING_DIR}/copyright)
 endif()
 
 set(CPACK_PACKAGE_NAME frostloom)
@@ -122,5 +143,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # comes in libqt6gui6); the face the windows are laid out for is only looked up by name at run
 # time, so it has to be named here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+# The window runs on X11, which Wayland desktops serve too; Qt's own Wayland platform, for
+# QT_QPA_PLATFORM=wayland, is a package of its own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # check-package.sh DEB [SCREENSHOT.png]
-# Installs the Debian package on this machine with apt-get, as a user would, then checks that
-# frostloom-gen makes a tile, that frostloom opens its window on a private X server (saved as
-# SCREENSHOT.png when given), and that the manual page reads. Afterwards the package and every
+# Runs lintian on the package, then installs it on this machine with apt-get, as a user would,
+# and checks that frostloom-gen makes a tile, that frostloom opens its window on a private X
+# server (saved as SCREENSHOT.png when given), that the manual page reads, and that both
+# programs carry the hardening hardening-check looks for. Afterwards the package and every
 # package its installation brought in are removed again, whether the checks passed or not.
-# Needs root (or sudo), xvfb-run, xdotool and, for the screenshot, ImageMagick's import.
+# Needs root (or sudo), xvfb-run, xdotool and, for the screenshot, ImageMagick's import;
+# lintian and hardening-check (package devscripts) are used where they are installed.
 set -euo pipefail
 
 deb=$(readlink -f "${1:?usage: check-package.sh DEB [SCREENSHOT.png]}")
@@ -53,11 +55,20 @@ trap clean_up EXIT
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 
+# Errors and warnings fail; what lintian says only for information is shown.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" \
+    || fail "lintian reports errors or warnings"
+  echo "check-package: lintian passed"
+else
+  echo "check-package: lintian is not installed; skipped"
+fi
+
 apt install -y --no-install-recommends "$deb"
 version=$(dpkg-query -W -f='${Version}' frostloom)
 echo "check-package: installed frostloom $version"
 
-[ "$(/usr/bin/frostloom-gen --version)" = "frostloom-gen $version" ] \
+[ "$(/usr/bin/frostloom-gen --version | head -n 1)" = "frostloom-gen $version" ] \
   || fail "frostloom-gen --version does not say $version"
 /usr/bin/frostloom-gen --seed 1 --tile "$work/x.bmp" || fail "frostloom-gen failed"
 # The tile of seed 1 with the default columns is the one the tests keep; the installed,
@@ -71,6 +82,16 @@ else
   fi
 fi
 echo "check-package: frostloom-gen made the tile of seed 1"
+[ "$(env -u DISPLAY /usr/bin/frostloom --version | head -n 1)" = "frostloom $version" ] \
+  || fail "frostloom --version does not say $version"
+
+hardened=0
+"$here/tests/check-hardening.sh" /usr/bin || hardened=$?
+case $hardened in
+  0) echo "check-package: both programs are hardened" ;;
+  77) echo "check-package: hardening-check is not installed; skipped" ;;
+  *) fail "the installed programs lack hardening" ;;
+esac
 
 # The window, found by its title on a display of its own.
 # shellcheck disable=SC2016 # the script is expanded by the shell on that display
