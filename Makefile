@@ -109,4 +109,4 @@ test-exhaustive:
 	@cd build-exhaustive && ctest -L exhaustive --output-on-failure
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-exhaustive

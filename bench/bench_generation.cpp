@@ -51,8 +51,9 @@ void BM_GenerateAllStrokes(benchmark::State &state)
     generate(state, settingsWith({-5, 0, 0, 0, 10}));
 }
 
-// The least work any full generation must do: 16,768 uniform numbers, 14,976 cosine-and-sine
-// pairs, a write per cell touched and one 8 x 8 copy of the tile into the preview.
+// The least work a full generation did while its strokes took a cosine and a sine per point:
+// 16,768 uniform numbers, 14,976 cosine-and-sine pairs, a write per cell touched and one 8 x 8
+// copy of the tile into the preview. The stroke tables are measured against it.
 void BM_GenerationFloor(benchmark::State &state)
 {
     BuiltinRandomSource source;

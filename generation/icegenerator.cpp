@@ -1,6 +1,7 @@
 #include "icegenerator.h"
 
 #include "errors.h"
+#include "strokeoffsets.h"
 
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@ namespace frostloom {
 namespace {
 
 constexpr int kCellCount = kTileSize * kTileSize;
+static_assert(kStrokeRadii == IceGenerator::kMaxRadius + 1);
 
 // The generator paints cells into the tile only and brings the preview level with it once, on
 // the way out, however the generation ends. Painting every cell's 64 copies as it goes would
@@ -153,15 +155,9 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
 
         for (int r = 0; r <= kMaxRadius; ++r) {
             for (int k = 0; k <= RingCounts[r]; ++k) {
-                const double angle = (static_cast<double>(draw()) * kPi) * 2.0;
-                int dx = 0;
-                int dy = 0;
-                if (r != 0) {
-                    dx = static_cast<int>(RoundHalfEven(r * std::cos(angle)));
-                    dy = static_cast<int>(RoundHalfEven(r * std::sin(angle)));
-                }
-                const int x = wrap(x0 + dx);
-                const int y = wrap(y0 + dy);
+                const StrokeOffset offset = StrokeOffsetAt(draw(), r);
+                const int x = wrap(x0 + offset.dx);
+                const int y = wrap(y0 + offset.dy);
                 tile.Plot(x, y, ice);
                 // Only a cell not covered before counts.
                 covered = static_cast<std::int16_t>(covered + 1 - coverage[x][y]);

@@ -51,9 +51,6 @@ public:
     // Which cells the ice has covered in this generation, indexed [x][y]: 0 not yet, 1 covered.
     using CoverageGrid = std::array<std::array<std::int16_t, kTileSize>, kTileSize>;
 
-    // Deliberately short of full precision; the angles of every tile made so far depend on it.
-    static constexpr double kPi = 3.14159265358979;
-
     // The seed is asked for once per generation; by default it is the time of day.
     explicit IceGenerator(RandomSource &source, SeedSupplier seed = TimeOfDaySeconds);
 

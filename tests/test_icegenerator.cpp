@@ -1,9 +1,12 @@
 #include "errors.h"
 #include "icegenerator.h"
 #include "referencegenerator.h"
+#include "strokeoffsets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -373,6 +376,41 @@ TEST(IceGenerator, AgreesWithReferenceOnRandomInputs)
         EXPECT_EQ(actual.stats, expected.stats);
         EXPECT_TRUE(actual.canvases.tile == expected.canvases.tile);
         EXPECT_TRUE(actual.canvases.preview == expected.canvases.preview);
+    }
+}
+
+// The floats on either side of every threshold of the stroke tables, each drawn at its own
+// radius: a list of numbers may hold them all, not only the built-in source's multiples of
+// 2^-24. One stroke a run, so that a point in the wrong cell is not painted over by another.
+TEST(IceGenerator, AgreesWithReferenceOnEitherSideOfEveryStrokeThreshold)
+{
+    std::array<std::vector<float>, kStrokeRadii> sides;
+    std::size_t runs = 1;
+    for (std::size_t r = 1; r < sides.size(); ++r) {
+        std::size_t piece = kStrokeBucketPiece[r][0];
+        for (; std::isfinite(kStrokePieces[piece].end); ++piece) {
+            const float threshold = kStrokePieces[piece].end;
+            sides[r].insert(sides[r].end(), {std::nextafter(threshold, 0.0F), threshold});
+        }
+        const std::size_t points = IceGenerator::RingCounts[r] + 1U;
+        runs = std::max(runs, (sides[r].size() + points - 1) / points);
+    }
+    sides[0] = {0.5F};
+
+    std::array<std::size_t, kStrokeRadii> next{};
+    for (std::size_t run = 0; run < runs; ++run) {
+        std::vector<float> script{0.5F, 0.5F};
+        for (std::size_t r = 0; r < sides.size(); ++r) {
+            for (int k = 0; k <= IceGenerator::RingCounts[r]; ++k)
+                script.push_back(sides[r][next[r]++ % sides[r].size()]);
+        }
+        script = withStrokes(script);
+        SCOPED_TRACE(run);
+        const Outcome actual = generate(settingsFor({10, 13, 17, 20, 90}), script);
+        const Outcome expected = referenceRun(settingsFor({10, 13, 17, 20, 90}), script);
+        ASSERT_EQ(actual.error, "exhausted");
+        EXPECT_EQ(actual.drawn, expected.drawn);
+        EXPECT_TRUE(actual.canvases.tile == expected.canvases.tile);
     }
 }
 
