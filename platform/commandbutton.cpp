@@ -1,9 +1,19 @@
 #include "commandbutton.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace frostloom {
+
+namespace {
+
+bool IsEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
@@ -29,6 +39,32 @@ void CommandButton::paintEvent(QPaintEvent *)
     label = label.marginsAdded(QMargins(2, 0, 2, 0)).intersected(rect());
     style()->drawItemText(&painter, label, Qt::AlignCenter | Qt::TextWordWrap, palette(),
                           isEnabled(), text(), QPalette::ButtonText);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsEnter(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    // A held key repeats its presses; only the first one counts.
+    if (!event->isAutoRepeat())
+        setDown(true);
+    event->accept();
+}
+
+void CommandButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!IsEnter(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // Not down: the press went elsewhere, or the focus left the button in between.
+    if (event->isAutoRepeat() || !isDown())
+        return;
+    setDown(false);
+    click();
 }
 
 } // namespace frostloom

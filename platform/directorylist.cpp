@@ -4,11 +4,12 @@
 #include "currentplace.h"
 #include "systempath.h"
 
-#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QCollator>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -78,6 +79,34 @@ bool IsDirectoryEntry(DIR *directory, const dirent &entry)
         return false;
     struct stat status = {};
     return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A folder drawn here in fixed colours rather than taken from the desktop's icon theme: the
+// dialog looks the same on every desktop, and a highlighted entry keeps its icon as it is, where
+// Qt would tint a theme icon with the palette's highlight. Drawn at twice the size too, for
+// scaled screens.
+QIcon FolderIcon(bool open)
+{
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.scale(scale, scale);
+        painter.setPen(QColor(128, 128, 0));
+        painter.setBrush(QColor(255, 255, 128));
+        painter.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4),
+                                      QPoint(14, 13), QPoint(1, 13)}));
+        if (open) {
+            painter.setBrush(QColor(255, 255, 200));
+            painter.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13),
+                                          QPoint(1, 13)}));
+        }
+        painter.end();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active})
+            icon.addPixmap(pixmap, mode);
+    }
+    return icon;
 }
 
 } // namespace
@@ -206,10 +235,8 @@ void DirectoryList::Fill(const QByteArray &path, const QList<QByteArray> &subdir
 {
     m_path = path;
     clear();
-    // The application's icons, not this list's style's, so they stay the same when the window
-    // gives its controls another style after they were filled.
-    const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = FolderIcon(true);
+    const QIcon closed = FolderIcon(false);
     const QList<QByteArray> above = PathsDownTo(path);
     int depth = 0;
     for (const QByteArray &ancestor : above) {

@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace frostloom {
 
@@ -19,6 +21,46 @@ RgbColor FromQColor(const QColor &colour)
 QRgb ToQRgb(RgbColor colour)
 {
     return qRgb(colour.red(), colour.green(), colour.blue());
+}
+
+// Device coordinates come from scaling by ratios such as 1.75; a product that misses a whole
+// number by no more than this is taken as that number.
+constexpr qreal kRatioSlack = 1e-6;
+
+// The image at size, each pixel repeated over the device pixels it covers, none blended with
+// another: where size is a multiple of the image's, every pixel becomes an equal block. The image
+// itself where the size is its own, and a null image where there is no memory for the copy.
+QImage Enlarged(const QImage &image, QSize size)
+{
+    if (image.size() == size || image.isNull() || size.isEmpty())
+        return image;
+    const QImage source = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QImage enlarged(size, source.format());
+    if (source.isNull() || enlarged.isNull())
+        return {};
+    std::vector<int> column(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        column[static_cast<std::size_t>(x)] = x * source.width() / size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(
+            source.constScanLine(y * source.height() / size.height()));
+        auto *to = reinterpret_cast<QRgb *>(enlarged.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[column[static_cast<std::size_t>(x)]];
+    }
+    return enlarged;
+}
+
+// The device pixels that lie wholly within a rectangle given in device coordinates.
+QRect WholePixelsWithin(const QRectF &rect)
+{
+    const auto inward = [](qreal edge, bool start) {
+        return static_cast<int>(start ? std::ceil(edge - kRatioSlack)
+                                      : std::floor(edge + kRatioSlack));
+    };
+    const int left = inward(rect.left(), true);
+    const int top = inward(rect.top(), true);
+    return {left, top, inward(rect.right(), false) - left, inward(rect.bottom(), false) - top};
 }
 
 } // namespace
@@ -49,7 +91,9 @@ public:
                 std::fill(line + box.left(), line + box.right() + 1, pixel);
             }
         }
-        m_area.update(box.translated(m_area.contentsRect().topLeft()));
+        // The whole client area: at a fractional scale an image pixel need not stand within its
+        // box's pixels on screen.
+        m_area.update(m_area.contentsRect());
     }
 
 private:
@@ -122,17 +166,44 @@ void PictureArea::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect client = contentsRect();
-    const QImage &shown = image();
-    if (event->rect().intersects(client)) {
-        painter.setClipRect(client);
-        painter.drawImage(client.topLeft(), shown);
-        // A canvas smaller than the client area leaves room the image does not cover.
-        const QRegion rest = QRegion(client) - QRegion(QRect(client.topLeft(), shown.size()));
-        for (const QRect &r : rest)
-            painter.fillRect(r, QColor(ToQRgb(m_backColor)));
-        painter.setClipping(false);
-    }
+    const bool clientExposed = event->rect().intersects(client);
+    const QRectF clientOnDevice = painter.deviceTransform().mapRect(QRectF(client));
+    const QRect whole = WholePixelsWithin(clientOnDevice);
+    // The device pixels that a fractional scale cuts at the client area's edges.
+    if (clientExposed && QRectF(whole) != clientOnDevice)
+        painter.fillRect(client, QColor(ToQRgb(m_backColor)));
+    // Before the image: at some scales the border's lines reach a device pixel into the client
+    // area.
     drawFrame(&painter);
+    if (clientExposed)
+        DrawImage(painter, whole);
+}
+
+// Drawn in device pixels: at a fractional scale, drawn in the area's own coordinates, the canvas
+// would be stretched over runs of one and two device pixels and cut off at the edges.
+void PictureArea::DrawImage(QPainter &painter, const QRect &client) const
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const QImage &shown = image();
+    QSize size = client.size();
+    if (m_canvas != nullptr) {
+        // The scale the painter maps with; the device's own ratio reads 1 where a widget is
+        // rendered into an image of another.
+        const qreal ratio = std::hypot(toDevice.m11(), toDevice.m12());
+        size = shown.size() * std::max(1, static_cast<int>(std::floor(ratio + kRatioSlack)));
+    }
+    const QImage enlarged = Enlarged(shown, size);
+    const QImage &drawn = enlarged.isNull() ? shown : enlarged;
+    painter.save();
+    // Translation alone is left, so the image is copied pixel for pixel.
+    painter.setWorldTransform(toDevice.inverted());
+    painter.setClipRect(client);
+    painter.drawImage(client.topLeft(), drawn);
+    // A canvas smaller than the client area leaves room the image does not cover.
+    const QRegion rest = QRegion(client) - QRegion(QRect(client.topLeft(), drawn.size()));
+    for (const QRect &r : rest)
+        painter.fillRect(r, QColor(ToQRgb(m_backColor)));
+    painter.restore();
 }
 
 } // namespace frostloom

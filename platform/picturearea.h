@@ -9,14 +9,20 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace frostloom {
 
 // A drawing area with a sunken 2-pixel border. Everything drawn goes into an image of exactly
-// the client area's size, and the area only ever shows that image, one screen pixel per image
-// pixel: nothing is lost when the area is covered, and drawing works while it is hidden.
+// the client area's size, and the area only ever shows that image: nothing is lost when the
+// area is covered, and drawing works while it is hidden.
 //
 // The image is the area's own, or a core canvas the area shows in place (ShowCanvas), so that
-// a generation painting the canvas needs no copy to reach the screen.
+// a generation painting the canvas needs no copy to reach the screen. A canvas is shown whole
+// and crisp at every scale: each of its pixels a square of n x n device pixels, n the whole part
+// of the device pixel ratio, from the client area's top-left corner; the rest of the client area
+// shows the background colour. An own image covers the client area, each pixel where its
+// coordinates put it, rounded to whole device pixels.
 class PictureArea : public QFrame
 {
     Q_OBJECT
@@ -56,6 +62,8 @@ private:
     class Surface;
 
     void AttachCanvas(PixelSurface &canvas, QImage view);
+    // The image into the client area, given in device pixels.
+    void DrawImage(QPainter &painter, const QRect &client) const;
     const QImage &image() const;
 
     RgbColor m_backColor;

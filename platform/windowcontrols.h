@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -35,7 +36,23 @@ CommandButton *MakeButton(QWidget *parent, const QString &name, const QString &c
 // reach its children, so each control made so far gets it too.
 void UseClassicStyle(QWidget *window);
 
-// The window's surface in the system's colour for dialog and button faces.
-void UseButtonFace(QWidget *window);
+// The light colours the windows are drawn in, every role of every colour group given, so that
+// nothing of a desktop's palette (a dark theme, a palette set on the application) fills one in.
+QPalette ClassicPalette();
+
+// The window in the classic colours, its surface the button face. The controls inherit the
+// palette, so it is set before they are made: some take a colour of the window's as their own.
+void UseClassicColours(QWidget *window);
+
+// The top-left corner of a window's frame that should stand at place: place itself where the
+// whole frame fits into the available area, else moved just enough to fit. A frame larger than
+// the area keeps its top-left corner, and so its title bar, inside it.
+QPoint FitIntoArea(QPoint place, QSize frameSize, const QRect &available);
+
+// Qt takes a widget's accessible role from its class, so a window of the plain widget class
+// reads as a filler and a picture area as a border where assistive tools look for a frame and
+// an image. Qt keeps a widget's accessible interface once anything has asked for it, and giving
+// the widget a name or a caption asks: the role has to come first.
+void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
 
 } // namespace frostloom

@@ -1,3 +1,4 @@
+#include "accessibletesting.h"
 #include "canvasimage.h"
 #include "colorcolumn.h"
 #include "frmmain.h"
@@ -10,15 +11,19 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace frostloom;
 
@@ -76,6 +81,55 @@ QSet<QString> ColumnViewControls()
     return names;
 }
 
+const std::array<QString, kColumnCount> kCaptions{"BG-1", "BG-2", "BG-3", "BG-4", "Ice"};
+
+// What a swatch's name must say of the colour its pixels show.
+QString ShownColour(int k, const QImage &swatch)
+{
+    const QRgb pixel = swatch.pixel(0, 0);
+    return QStringLiteral("%1 colour: red %2, green %3, blue %4")
+        .arg(kCaptions[static_cast<std::size_t>(k)])
+        .arg(qRed(pixel))
+        .arg(qGreen(pixel))
+        .arg(qBlue(pixel));
+}
+
+void SendKey(QWidget *to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+             bool autoRepeat)
+{
+    QKeyEvent event(type, key, modifiers, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(to, &event);
+}
+
+// Object name and count of each button clicked at all.
+using Clicks = QMap<QString, int>;
+
+// Counts the clicks of every button of the window.
+class ClickCounter
+{
+public:
+    explicit ClickCounter(const QWidget &window)
+    {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            m_spies.emplace_back(button->objectName(),
+                                 std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+        }
+    }
+
+    Clicks Clicked() const
+    {
+        Clicks clicked;
+        for (const auto &[name, spy] : m_spies) {
+            if (spy->count() > 0)
+                clicked[name] = static_cast<int>(spy->count());
+        }
+        return clicked;
+    }
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> m_spies;
+};
+
 } // namespace
 
 class TestFrmMain : public QObject
@@ -105,6 +159,13 @@ private slots:
     void entriesKeepWhatIsTypedOrPasted_data();
     void entriesKeepWhatIsTypedOrPasted();
     void exitEndsTheProgram();
+    void controlsAreNamedForScreenReaders_data();
+    void controlsAreNamedForScreenReaders();
+    void focusableControlsAreNamedApart();
+    void swatchNamesSayWhatTheSwatchesShow();
+    void enterAndReturnClickTheFocusedButtonOnce_data();
+    void enterAndReturnClickTheFocusedButtonOnce();
+    void enterInAnEntryDoesNothing();
 
 private:
     template <typename T> T *control(const QString &name) const
@@ -492,6 +553,187 @@ void TestFrmMain::exitEndsTheProgram()
     QTimer::singleShot(0, button("cmdExit"), &QPushButton::click);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!m_window->isVisible());
+}
+
+void TestFrmMain::controlsAreNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("caption"); // a button's, which stays as laid out
+
+    QTest::newRow("window") << "frmMain"
+                            << "Draw Ice Randomly" << QAccessible::Window << QString();
+    for (int k = 0; k < kColumnCount; ++k) {
+        const QString c = kCaptions[static_cast<std::size_t>(k)];
+        QTest::addRow("swatch %d", k)
+            << QStringLiteral("picColor(%1)").arg(k) << c + " colour: not shown yet"
+            << QAccessible::Graphic << QString();
+        const std::array<const char *, 4> rows{"Red", "Green", "Blue", "Percent"};
+        for (const char *row : rows) {
+            const QString component = QString::fromLatin1(row);
+            QTest::addRow("%s %d", row, k)
+                << QStringLiteral("txt%1(%2)").arg(component).arg(k)
+                << c + " " + component.toLower() << QAccessible::EditableText << QString();
+        }
+        QTest::addRow("OK %d", k) << QStringLiteral("cmdSetOK%1").arg(k) << "Apply " + c
+                                  << QAccessible::Button << "OK";
+        QTest::addRow("Reset %d", k)
+            << QStringLiteral("cmdReset%1").arg(k) << "Reset " + c + " to default"
+            << QAccessible::Button << "Re- set";
+    }
+    QTest::newRow("preview") << "picIce" << QStringLiteral("Preview, 8 \u00D7 8 tiles")
+                             << QAccessible::Graphic << QString();
+    QTest::newRow("tile") << "picOutput" << QStringLiteral("Tile, 32 \u00D7 32 pixels")
+                          << QAccessible::Graphic << QString();
+    QTest::newRow("introduction") << "txtIntro"
+                                  << "Introduction" << QAccessible::EditableText << QString();
+    QTest::newRow("line") << "Line1" << QString() << QAccessible::Separator << QString();
+    for (const char *command : {"Clear Intro", "Random Ice", "Save (1X1 @ 100%)", "Exit"}) {
+        const QString caption = QString::fromLatin1(command);
+        const QString name = caption == "Clear Intro"  ? "cmdClear"
+                             : caption == "Random Ice" ? "cmdRandom"
+                             : caption == "Exit"       ? "cmdExit"
+                                                       : "cmdSave";
+        QTest::newRow(command) << name << caption << QAccessible::Button << caption;
+    }
+}
+
+void TestFrmMain::controlsAreNamedForScreenReaders()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, caption);
+
+    QWidget *widget = control == "frmMain" ? m_window.get() : this->control<QWidget>(control);
+    QCOMPARE(AccessibleName(widget), name);
+    QCOMPARE(AccessibleRole(widget), role);
+    if (auto *asButton = qobject_cast<QPushButton *>(widget))
+        QCOMPARE(asButton->text(), caption);
+}
+
+void TestFrmMain::focusableControlsAreNamedApart()
+{
+    VerifyFocusableControlsAreNamedApart(*m_window);
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    VerifyFocusableControlsAreNamedApart(*m_window);
+}
+
+void TestFrmMain::swatchNamesSayWhatTheSwatchesShow()
+{
+    const auto verifyNames = [this] {
+        for (int k = 0; k < kColumnCount; ++k)
+            QCOMPARE(AccessibleName(m_window->picColor(k)), ShownColour(k, swatch(k)));
+    };
+    m_window->txtRed(1)->setText(QStringLiteral("12"));
+    QTest::mouseClick(button("cmdClear"), Qt::LeftButton);
+    QCOMPARE(AccessibleName(m_window->picColor(1)),
+             QStringLiteral("BG-2 colour: red 12, green 220, blue 255"));
+    verifyNames();
+
+    // Typing repaints nothing, so the name stays until OK.
+    m_window->txtRed(2)->setText(QStringLiteral("1"));
+    m_window->txtBlue(2)->setText(QStringLiteral("2.5"));
+    verifyNames();
+    QTest::mouseClick(button("cmdSetOK2"), Qt::LeftButton);
+    QCOMPARE(AccessibleName(m_window->picColor(2)),
+             QStringLiteral("BG-3 colour: red 1, green 232, blue 2"));
+    verifyNames();
+
+    QTest::mouseClick(button("cmdReset2"), Qt::LeftButton);
+    QCOMPARE(AccessibleName(m_window->picColor(2)),
+             QStringLiteral("BG-3 colour: red 224, green 232, blue 255"));
+    verifyNames();
+
+    // A Random Ice that stops at the second column's percent has renamed the first swatch only.
+    m_window->txtGreen(0)->setText(QStringLiteral("0"));
+    m_window->txtGreen(1)->setText(QStringLiteral("0"));
+    m_window->txtPercent(1)->setText(QStringLiteral("1000000"));
+    QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(AccessibleName(m_window->picColor(0)),
+             QStringLiteral("BG-1 colour: red 192, green 0, blue 255"));
+    QCOMPARE(AccessibleName(m_window->picColor(1)),
+             QStringLiteral("BG-2 colour: red 12, green 220, blue 255"));
+    verifyNames();
+}
+
+void TestFrmMain::enterAndReturnClickTheFocusedButtonOnce_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats");  // presses the held key repeats
+    QTest::addColumn<bool>("tabAway"); // Tab before the key is let go
+    QTest::addColumn<Clicks>("clicked");
+
+    QTest::newRow("Return") << "cmdSetOK0" << int{Qt::Key_Return} << Qt::KeyboardModifiers{} << 0
+                            << false << Clicks{{"cmdSetOK0", 1}};
+    QTest::newRow("keypad Enter") << "cmdReset4" << int{Qt::Key_Enter}
+                                  << Qt::KeyboardModifiers{Qt::KeypadModifier} << 0 << false
+                                  << Clicks{{"cmdReset4", 1}};
+    QTest::newRow("held, repeating")
+        << "cmdRandom" << int{Qt::Key_Return} << Qt::KeyboardModifiers{} << 5 << false
+        << Clicks{{"cmdRandom", 1}};
+    // As with Space: the focus left the button, so neither it nor the next one is clicked.
+    QTest::newRow("let go after Tab")
+        << "cmdSetOK0" << int{Qt::Key_Return} << Qt::KeyboardModifiers{} << 0 << true << Clicks{};
+}
+
+void TestFrmMain::enterAndReturnClickTheFocusedButtonOnce()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(bool, tabAway);
+    QFETCH(Clicks, clicked);
+
+    m_window->cmdClear_Click();
+    m_window->txtRed(0)->setText(QStringLiteral("3"));
+    QPushButton *target = button(control);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    const ClickCounter counter(*m_window);
+
+    SendKey(target, QEvent::KeyPress, key, modifiers, false);
+    QVERIFY(target->isDown());
+    for (int i = 0; i < repeats; ++i) {
+        SendKey(target, QEvent::KeyRelease, key, modifiers, true);
+        SendKey(target, QEvent::KeyPress, key, modifiers, true);
+    }
+    if (tabAway)
+        QTest::keyClick(target, Qt::Key_Tab);
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, key, modifiers, false);
+
+    QCOMPARE(counter.Clicked(), clicked);
+    QVERIFY(!target->isDown());
+    QVERIFY(m_messages.isEmpty());
+    // The click ran the command: OK painted the typed red.
+    if (clicked.contains("cmdSetOK0"))
+        QCOMPARE(swatch(0), Filled(QSize(27, 23), MakeRgbColor(3, 208, 255)));
+}
+
+void TestFrmMain::enterInAnEntryDoesNothing()
+{
+    m_window->cmdClear_Click();
+    const QImage before = swatch(0);
+    const QString name = AccessibleName(m_window->picColor(0));
+    QLineEdit *entry = m_window->txtRed(0);
+    entry->setFocus();
+    entry->setText(QStringLiteral("3"));
+    const ClickCounter counter(*m_window);
+
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::keyClick(entry, Qt::Key_Enter, Qt::KeypadModifier);
+
+    QCOMPARE(counter.Clicked(), Clicks{});
+    QCOMPARE(entry->text(), QStringLiteral("3"));
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QCOMPARE(swatch(0), before);
+    QCOMPARE(AccessibleName(m_window->picColor(0)), name);
+    QCOMPARE(m_source.Next(), Numbers(1, 7.0F).front()); // nothing was drawn
 }
 
 QTEST_MAIN(TestFrmMain)

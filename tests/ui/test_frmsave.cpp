@@ -1,3 +1,4 @@
+#include "accessibletesting.h"
 #include "currentplace.h"
 #include "directorylist.h"
 #include "directorytesting.h"
@@ -76,11 +77,21 @@ void EnterEntry(DirectoryList &list, const QByteArray &path)
     OpenByHand(list, row, QStringLiteral("Return"));
 }
 
-enum class Closing { Save, Cancel, Escape, Frame };
+enum class Closing { Save, Cancel, Escape, Frame, ReturnOnSave, EnterOnCancel };
+
+void PressKey(QPushButton *button, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    button->setFocus();
+    QTest::keyClick(button, key, modifiers);
+}
 
 void Close(FrmSave &dialog, Closing closing)
 {
     switch (closing) {
+    case Closing::ReturnOnSave: PressKey(dialog.cmdSave(), Qt::Key_Return); break;
+    case Closing::EnterOnCancel:
+        PressKey(dialog.cmdCancel(), Qt::Key_Enter, Qt::KeypadModifier);
+        break;
     case Closing::Save: QTest::mouseClick(dialog.cmdSave(), Qt::LeftButton); break;
     case Closing::Cancel: QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton); break;
     case Closing::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
@@ -101,6 +112,7 @@ private slots:
     void opensAsLaidOut();
     void focusStartsOnCancelAndTabGoesRound();
     void enterInTheNameDoesNotSave();
+    void controlsAreNamedForScreenReaders();
     void answerIsOfferedOnTheClipboardAndTakenFromTheDialog_data();
     void answerIsOfferedOnTheClipboardAndTakenFromTheDialog();
     void controlCharactersInTheNameAreRefused_data();
@@ -287,12 +299,41 @@ void TestFrmSave::enterInTheNameDoesNotSave()
     Save([&](FrmSave &dialog) {
         dialog.txtFilName()->setFocus();
         QTest::keyClick(dialog.txtFilName(), Qt::Key_Return);
-        QTest::keyClick(dialog.cmdCancel(), Qt::Key_Return);
+        QTest::keyClick(dialog.txtFilName(), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(dialog.isVisible());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
         Close(dialog, Closing::Cancel);
     });
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AbortSaving"));
+}
+
+void TestFrmSave::controlsAreNamedForScreenReaders()
+{
+    Save([&](FrmSave &dialog) {
+        QCOMPARE(AccessibleRole(&dialog), QAccessible::Dialog);
+        const QList<std::pair<QWidget *, QString>> names{
+            {&dialog, "Save Bitmap Picture"},
+            {dialog.dirList(), "Output directory"},
+            {dialog.txtFilName(), "Output file name"},
+            {dialog.cmdSave(), "Save"},
+            {dialog.cmdCancel(), "Cancel"},
+            {dialog.lblDirs(), "Browse here:"},
+        };
+        for (const auto &[control, name] : names)
+            QCOMPARE(AccessibleName(control), name);
+        // A drop-down list is named by its entry; its caption comes through the label.
+        const QList<std::pair<QWidget *, QString>> labelled{{dialog.drvList(), "Label5"},
+                                                            {dialog.txtFilName(), "lblFileName"}};
+        for (const auto &[control, label] : labelled) {
+            QStringList labels;
+            for (const auto &relation :
+                 QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label))
+                labels << relation.first->object()->objectName();
+            QCOMPARE(labels, QStringList{label});
+        }
+        VerifyFocusableControlsAreNamedApart(dialog);
+        Close(dialog, Closing::Cancel);
+    });
 }
 
 void TestFrmSave::answerIsOfferedOnTheClipboardAndTakenFromTheDialog_data()
@@ -311,6 +352,9 @@ void TestFrmSave::answerIsOfferedOnTheClipboardAndTakenFromTheDialog_data()
     QTest::newRow("frame close is cancel")
         << ice << Closing::Frame << cancel << QString() << victim;
     QTest::newRow("default name at once") << ice << Closing::Save << ice << ice << victim;
+    QTest::newRow("Return on Save") << ice << Closing::ReturnOnSave << ice << ice << victim;
+    QTest::newRow("keypad Enter on Cancel")
+        << ice << Closing::EnterOnCancel << cancel << QString() << victim;
     QTest::newRow("typed cancel word") << cancel << Closing::Save << cancel << QString() << victim;
     QTest::newRow("cancel word in other case")
         << QStringLiteral("abortsaving") << Closing::Save << QStringLiteral("abortsaving")

@@ -71,6 +71,7 @@ QLineEdit *MakeEntry(QWidget *parent, const QString &name, const QString &text, 
 PictureArea *MakePictureArea(QWidget *parent, const QString &name, const QRect &box)
 {
     auto *area = new PictureArea(parent);
+    SetAccessibleRole(area, QAccessible::Graphic);
     area->setObjectName(name);
     area->setGeometry(box);
     area->setVisible(false);
@@ -80,6 +81,11 @@ PictureArea *MakePictureArea(QWidget *parent, const QString &name, const QRect &
 QString Indexed(const char *name, int k)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k);
+}
+
+QString CaptionOf(int k)
+{
+    return ToQString(std::string(ColumnCaption(k)));
 }
 
 } // namespace
@@ -99,17 +105,21 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     if (!m_reportError)
         m_reportError = MessageBoxReporter();
 
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Draw Ice Randomly"));
     setWindowIcon(WindowIcon());
     setFont(DefaultWindowFont());
-    UseButtonFace(this);
+    UseClassicColours(this);
+    // Every control keeps its place, so a smaller window would only cut some off.
+    setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
 
     CreateControls();
     UseClassicStyle(this);
     SetTabOrder();
     ConnectCommands();
+    NameControls();
     m_cmdRandom->setFocus();
 }
 
@@ -140,6 +150,7 @@ void FrmMain::CreateControls()
     }
 
     m_line1 = new QFrame(this);
+    SetAccessibleRole(m_line1, QAccessible::Separator);
     m_line1->setObjectName(QStringLiteral("Line1"));
     m_line1->setFrameStyle(QFrame::VLine | QFrame::Plain);
     m_line1->setLineWidth(1);
@@ -204,6 +215,9 @@ void FrmMain::CreateControls()
     introPalette.setColor(QPalette::Disabled, QPalette::Base,
                           introPalette.color(QPalette::Active, QPalette::Base));
     m_txtIntro->setPalette(introPalette);
+    // Its border is drawn partly translucent, and at a fractional scale misses some device
+    // pixels: without a surface of its own the labels beneath would show through.
+    m_txtIntro->setAutoFillBackground(true);
 
     for (int k = 0; k < kColumnCount; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -288,6 +302,52 @@ void FrmMain::ConnectCommands()
     }
 }
 
+void FrmMain::NameControls()
+{
+    const QString componentRule = QStringLiteral("Whole number, 0 to 255");
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const QString caption = CaptionOf(k);
+        m_picColor[i]->setAccessibleName(QStringLiteral("%1 colour: not shown yet").arg(caption));
+        m_picColor[i]->setAccessibleDescription(
+            QStringLiteral("Shows the colour of the column's red, green and blue entries once OK "
+                           "is pressed"));
+        m_txtRed[i]->setAccessibleName(caption + QStringLiteral(" red"));
+        m_txtGreen[i]->setAccessibleName(caption + QStringLiteral(" green"));
+        m_txtBlue[i]->setAccessibleName(caption + QStringLiteral(" blue"));
+        for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
+            component->setAccessibleDescription(componentRule);
+        m_txtPercent[i]->setAccessibleName(caption + QStringLiteral(" percent"));
+        m_txtPercent[i]->setAccessibleDescription(
+            QStringLiteral("Whole number, 0 to 100, weighed against the other columns"));
+
+        // The captions "OK" and "Re- set" are the same in every column.
+        m_cmdSetOK[i]->setAccessibleName(QStringLiteral("Apply ") + caption);
+        m_cmdSetOK[i]->setAccessibleDescription(
+            QStringLiteral("Shows the %1 colour in its swatch").arg(caption));
+        const ColumnDefault &d = ColumnDefaults(k);
+        m_cmdReset[i]->setAccessibleName(QStringLiteral("Reset %1 to default").arg(caption));
+        m_cmdReset[i]->setAccessibleDescription(
+            QStringLiteral("Red %1, green %2, blue %3, percent %4")
+                .arg(d.red)
+                .arg(d.green)
+                .arg(d.blue)
+                .arg(d.percent));
+    }
+    m_picIce->setAccessibleName(QStringLiteral("Preview, 8 \u00D7 8 tiles"));
+    m_picIce->setAccessibleDescription(
+        QStringLiteral("The tile repeated 8 \u00D7 8 times, 256 \u00D7 256 pixels"));
+    m_picOutput->setAccessibleName(QStringLiteral("Tile, 32 \u00D7 32 pixels"));
+    m_picOutput->setAccessibleDescription(QStringLiteral("What Save writes"));
+    m_txtIntro->setAccessibleName(QStringLiteral("Introduction"));
+    m_cmdClear->setAccessibleDescription(
+        QStringLiteral("Hides the introduction and shows the colour columns"));
+    m_cmdRandom->setAccessibleDescription(QStringLiteral("Draws a new tile; takes time"));
+    m_cmdSave->setAccessibleDescription(
+        QStringLiteral("Saves the tile, 32 \u00D7 32 pixels, as a BMP file"));
+    m_cmdExit->setAccessibleDescription(QStringLiteral("Ends the program"));
+}
+
 QLineEdit *FrmMain::txtRed(int k) const
 {
     return m_txtRed.at(static_cast<std::size_t>(k));
@@ -360,7 +420,7 @@ void FrmMain::cmdClear_Click()
         RgbColor iceColour;
         for (int k = 0; k < kColumnCount; ++k) {
             iceColour = ReadColumnColor(Column(k), BlueRounding::Through32);
-            PaintSwatch(picColor(k)->surface(), iceColour);
+            PaintColumnSwatch(k, iceColour);
         }
         ResetCanvases(iceColour);
     });
@@ -379,7 +439,7 @@ void FrmMain::cmdRandom_Click()
             const ColorColumn column = Column(k);
             const RgbColor colour = ReadColumnColor(column, BlueRounding::Direct16);
             const std::int16_t percent = ReadColumnPercent(column);
-            PaintSwatch(picColor(k)->surface(), colour);
+            PaintColumnSwatch(k, colour);
             settings[static_cast<std::size_t>(k)] = {colour, percent};
         }
         ResetCanvases(settings[kIceColumn].colour);
@@ -440,9 +500,7 @@ std::string FrmMain::FileToWrite(const QByteArray &name) const
 
 void FrmMain::SetOK(int k)
 {
-    Run([this, k] {
-        PaintSwatch(picColor(k)->surface(), ReadColumnColor(Column(k), BlueRounding::Through32));
-    });
+    Run([this, k] { PaintColumnSwatch(k, ReadColumnColor(Column(k), BlueRounding::Through32)); });
 }
 
 void FrmMain::Reset(int k)
@@ -454,9 +512,18 @@ void FrmMain::Reset(int k)
         txtGreen(k)->setText(ToQString(texts.green));
         txtBlue(k)->setText(ToQString(texts.blue));
         txtPercent(k)->setText(ToQString(texts.percent));
-        PaintSwatch(picColor(k)->surface(),
-                    MakeRgbColor(defaults.red, defaults.green, defaults.blue));
+        PaintColumnSwatch(k, MakeRgbColor(defaults.red, defaults.green, defaults.blue));
     });
+}
+
+void FrmMain::PaintColumnSwatch(int k, RgbColor colour)
+{
+    PaintSwatch(picColor(k)->surface(), colour);
+    picColor(k)->setAccessibleName(QStringLiteral("%1 colour: red %2, green %3, blue %4")
+                                       .arg(CaptionOf(k))
+                                       .arg(int{colour.red()})
+                                       .arg(int{colour.green()})
+                                       .arg(int{colour.blue()}));
 }
 
 void FrmMain::cmdExit_Click()

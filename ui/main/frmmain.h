@@ -94,9 +94,14 @@ private:
     void CreateControls();
     void SetTabOrder();
     void ConnectCommands();
+    // What a screen reader says of each control: the captions alone cannot tell the five
+    // columns' entries and buttons apart.
+    void NameControls();
 
     void SetOK(int k);
     void Reset(int k);
+    // Paints the swatch of column k and names the colour it now shows.
+    void PaintColumnSwatch(int k, RgbColor colour);
 
     // Shows the preview, then fills the preview and the tile with the ice colour.
     void ResetCanvases(RgbColor iceColour);

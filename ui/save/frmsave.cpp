@@ -11,9 +11,12 @@
 #include "windowfonts.h"
 #include "windowicon.h"
 
+#include <QAbstractItemView>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <string_view>
@@ -37,6 +40,30 @@ QString FirstControlCharacter(const QString &name)
     return {};
 }
 
+// The dialog's fixed place, moved just enough that the whole dialog, frame included, fits on
+// the screen that holds the main window: at a large scale or on a small screen the place alone
+// would put Save and Cancel out of reach. The dialog's frame is not known before it is shown;
+// that of the main window, drawn by the same window manager, stands in for it.
+QPoint ClientPlaceOnScreen(const QWidget *parent)
+{
+    const QWidget *window = parent != nullptr ? parent->window() : nullptr;
+    QScreen *screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return FrmSave::kClientPlace;
+    QMargins frame;
+    if (window != nullptr) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QPoint corner(frame.left(), frame.top());
+    return FitIntoArea(FrmSave::kClientPlace - corner,
+                       QSize(FrmSave::kClientWidth, FrmSave::kClientHeight).grownBy(frame),
+                       screen->availableGeometry())
+           + corner;
+}
+
 } // namespace
 
 FrmSave::FrmSave(CurrentPlace &place, ErrorReporter reportError, QWidget *parent)
@@ -53,8 +80,9 @@ FrmSave::FrmSave(CurrentPlace &place, ErrorReporter reportError, QWidget *parent
                    | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(DefaultWindowFont());
-    UseButtonFace(this);
-    setGeometry(QRect(kClientPlace, QSize(kClientWidth, kClientHeight)));
+    UseClassicColours(this);
+    setMinimumSize(kClientWidth, kClientHeight);
+    setGeometry(QRect(ClientPlaceOnScreen(parent), QSize(kClientWidth, kClientHeight)));
 
     CreateControls();
     UseClassicStyle(this);
@@ -115,6 +143,23 @@ void FrmSave::CreateControls()
     m_drvList->setGeometry(8, 407, 167, 21);
 
     MakeCreditLabel(this, {413, 417});
+
+    // The lists' captions stand apart from them, so a screen reader would not find them.
+    m_dirList->setAccessibleName(QStringLiteral("Output directory"));
+    m_dirList->setAccessibleDescription(
+        QStringLiteral("Enter or a double-click opens the highlighted directory"));
+    m_drvList->setAccessibleName(QStringLiteral("Drives"));
+    m_drvList->view()->setAccessibleName(QStringLiteral("Drives"));
+    // Qt on Linux names a drop-down list by its current entry and leaves the caption to the
+    // label that the list is labelled by.
+    drivesLabel->setBuddy(m_drvList);
+    fileLabel->setBuddy(m_txtFilName);
+    m_txtFilName->setAccessibleName(QStringLiteral("Output file name"));
+    m_txtFilName->setAccessibleDescription(
+        QStringLiteral("Without path: the file goes into the output directory"));
+    m_lblDirs->setAccessibleDescription(QStringLiteral("The selected output directory"));
+    m_cmdSave->setAccessibleDescription(QStringLiteral("Saves the tile under the typed name"));
+    m_cmdCancel->setAccessibleDescription(QStringLiteral("Closes without saving"));
 }
 
 QPushButton *FrmSave::cmdSave() const

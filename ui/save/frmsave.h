@@ -29,7 +29,8 @@ class FrmSave : public QDialog
 public:
     static constexpr int kClientWidth = 474;
     static constexpr int kClientHeight = 438;
-    // Where the client area's top-left corner opens on the screen, wherever the main window is.
+    // Where the client area's top-left corner opens on the screen, wherever the main window is;
+    // moved just enough where the whole dialog would not fit on the main window's screen there.
     static constexpr QPoint kClientPlace{171, 96};
 
     static QString CancelWord() { return QStringLiteral("AbortSaving"); }
