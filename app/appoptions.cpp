@@ -150,7 +150,7 @@ Qt's options, passed on to Qt (also with two dashes, or as --NAME=VALUE):
   -qwindowtitle TITLE    the same, on every platform
   -icon ICON             icon of the windows, a file or a theme name (xcb)
   -qwindowicon ICON      the same, on every platform
-  -style NAME            widget style: Fusion or Windows
+  -style NAME            style of message boxes (the windows keep their own)
   -session ID            session to restore, as the session manager asks
   -reverse               lay out right to left
   -nograb                never grab the mouse or keyboard (xcb)
