@@ -1,5 +1,6 @@
 #include "canvas.h"
 #include "picturearea.h"
+#include "rendertesting.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,19 +34,6 @@ QImage Shown(PictureArea &area)
 }
 
 const RgbColor kInk = RgbColor::fromComponents(10, 120, 230);
-
-// What a screen of the given device pixel ratio shows of the window, in device pixels.
-QImage RenderedAt(QWidget &window, qreal ratio)
-{
-    QImage image(QSize(static_cast<int>(std::ceil(window.width() * ratio)),
-                       static_cast<int>(std::ceil(window.height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    window.render(&image);
-    image.setDevicePixelRatio(1);
-    return image;
-}
 
 // The device pixels wholly inside the client area of an area standing at place.
 QRect ClientOnDevice(const PictureArea &area, QPoint place, qreal ratio)

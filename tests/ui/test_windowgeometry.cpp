@@ -1,6 +1,7 @@
 #include "currentplace.h"
 #include "frmmain.h"
 #include "frmsave.h"
+#include "rendertesting.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
@@ -29,19 +30,6 @@ MainWindowServices QuietServices()
     MainWindowServices services;
     services.reportError = Quiet;
     return services;
-}
-
-// The window as a screen of the given device pixel ratio shows it.
-QImage RenderedAt(QWidget &window, qreal ratio)
-{
-    QImage image(QSize(static_cast<int>(std::ceil(window.width() * ratio)),
-                       static_cast<int>(std::ceil(window.height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    window.render(&image);
-    image.setDevicePixelRatio(1);
-    return image;
 }
 
 } // namespace
