@@ -245,8 +245,6 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             throw UsageError("unknown option " + quoted(arg));
         }
     }
-    if (options.help || options.version)
-        return options;
 
     if (options.seed && options.uniformsFile)
         throw UsageError("--seed and --uniforms exclude each other");
