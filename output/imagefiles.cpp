@@ -49,8 +49,8 @@ enum class Way {
 
 struct Target
 {
-    const ImageFile *file = nullptr;
-    std::string fileName; // as given, for messages
+    const ImageFile *file = nullptr; // the caller's, while the group is being staged
+    std::string fileName;            // as given, for messages
     Way way = Way::Replace;
     std::string path; // where the bytes go: the name, or the file a link leads to
     bool exists = false;
@@ -226,7 +226,6 @@ constexpr std::size_t kFlushEachUpTo = 8;
 
 struct ImageBatch::Group
 {
-    std::vector<ImageFile> files; // the pictures, kept until they are written
     std::vector<Target> targets;
 
     ~Group()
@@ -259,11 +258,10 @@ std::uint64_t ImageBatch::stagedBytes() const
 std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files)
 {
     auto group = std::make_unique<Group>();
-    group->files = files;
     group->targets.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         Target &target = group->targets[i];
-        target.file = &group->files[i];
+        target.file = &files[i];
         target.fileName = files[i].fileName;
         if (auto failure = Resolve(target))
             return failure;
@@ -282,6 +280,10 @@ std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files
                 return failure;
         }
     }
+    // Every picture is encoded by now: a group keeps none of them, nor the caller's memory
+    // under them.
+    for (Target &target : group->targets)
+        target.file = nullptr;
     m_groups.push_back(std::move(group));
     return std::nullopt;
 }
@@ -344,7 +346,6 @@ ImageBatch::Outcome ImageBatch::Commit()
     }
 
     // From here on targets change; a failure says which already have.
-    std::vector<std::string> flushFailed;
     const auto flushDirectories = [&]() -> std::optional<std::string> {
         for (auto &[directory, fd] : directories) {
             if (::fsync(fd.get()) != 0 && !CannotFlushDirectories(errno)) {

@@ -47,8 +47,9 @@ public:
     ImageBatch(const ImageBatch &) = delete;
     ImageBatch &operator=(const ImageBatch &) = delete;
 
-    // Nothing on success, else one line that names the file and the system's reason; the group
-    // is then dropped whole, and the groups staged before it stay staged.
+    // Every picture is encoded before this returns, so the caller may change or free them
+    // then. Nothing on success, else one line that names the file and the system's reason; the
+    // group is then dropped whole, and the groups staged before it stay staged.
     std::optional<std::string> Stage(const std::vector<ImageFile> &files);
 
     struct Outcome
