@@ -169,13 +169,4 @@ error.
 )";
 }
 
-std::string AppVersionText(std::string_view version)
-{
-    return "frostloom " + std::string(version)
-           + "\nCopyright (C) 2026 Frostloom developers\n"
-             "License: MIT <https://opensource.org/licenses/MIT>\n"
-             "This is free software: you are free to change and redistribute it.\n"
-             "There is NO WARRANTY, to the extent permitted by law.\n";
-}
-
 } // namespace frostloom

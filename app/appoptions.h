@@ -27,7 +27,4 @@ AppOptions ParseAppOptions(std::span<const std::string_view> args);
 
 std::string_view AppUsage();
 
-// "frostloom VERSION" and the copyright and licence lines, each ending in a line feed.
-std::string AppVersionText(std::string_view version);
-
 } // namespace frostloom

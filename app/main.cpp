@@ -1,6 +1,7 @@
 #include "application.h"
 #include "appoptions.h"
 #include "systemcalls.h"
+#include "versiontext.h"
 
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
         return Fail(kExitUsage, *options.usageError + " (see frostloom --help)");
     switch (options.action) {
     case AppOptions::Action::Help: return Print(AppUsage());
-    case AppOptions::Action::Version: return Print(AppVersionText(FROSTLOOM_VERSION));
+    case AppOptions::Action::Version: return Print(VersionText("frostloom", FROSTLOOM_VERSION));
     case AppOptions::Action::Run: break;
     }
 

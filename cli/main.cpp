@@ -8,6 +8,7 @@
 #include "imagefiles.h"
 #include "names.h"
 #include "systemcalls.h"
+#include "versiontext.h"
 
 #include <QImage>
 #include <QtGlobal>
@@ -146,15 +147,6 @@ std::string TilesInPlace(int done)
                      : " The first " + std::to_string(done) + " tiles are in place.";
 }
 
-std::string_view GenVersion()
-{
-    return "frostloom-gen " FROSTLOOM_VERSION "\n"
-           "Copyright (C) 2026 Frostloom developers\n"
-           "License: MIT <https://opensource.org/licenses/MIT>\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
-}
-
 bool IsStandardOutput(const std::optional<std::string> &name)
 {
     return name && *name == kStandardOutput;
@@ -185,7 +177,7 @@ int Run(int argc, char *argv[])
     if (options.help)
         return Print(STDOUT_FILENO, GenUsage());
     if (options.version)
-        return Print(STDOUT_FILENO, GenVersion());
+        return Print(STDOUT_FILENO, VersionText("frostloom-gen", FROSTLOOM_VERSION));
     if (!options.tileFile && !options.previewFile && !options.sheetFile && !options.stats)
         return UsageFailure("nothing to do: give --tile, --preview, --sheet or --stats");
 
