@@ -251,16 +251,14 @@ int Run(int argc, char *argv[])
     auto canvases = std::make_unique<IceCanvases>();
     QImage sheet;
     const int sheetColumns = options.sheetColumns.value_or(count);
-    const auto noRoomForSheet = [&] {
-        return Fail(kExitFailure,
-                    "not enough memory for a sheet of " + std::to_string(count) + " previews");
-    };
+    const std::string noRoomForSheet =
+        "not enough memory for a sheet of " + std::to_string(count) + " previews";
     if (options.sheetFile) {
         const int sheetRows = (count + sheetColumns - 1) / sheetColumns;
         sheet = QImage(sheetColumns * PreviewCanvas::kWidth, sheetRows * PreviewCanvas::kHeight,
                        QImage::Format_RGB888);
         if (sheet.isNull())
-            return noRoomForSheet();
+            return Fail(kExitFailure, noRoomForSheet);
         // The cells no preview fills stay black.
         sheet.fill(Qt::black);
     }
@@ -321,8 +319,7 @@ int Run(int argc, char *argv[])
             && !CopyInto(sheet, CanvasImage(canvases->preview),
                          (i % sheetColumns) * PreviewCanvas::kWidth,
                          (i / sheetColumns) * PreviewCanvas::kHeight))
-            return commit("not enough memory for a sheet of " + std::to_string(count)
-                          + " previews");
+            return commit(noRoomForSheet);
 
         std::string lines;
         if (options.count && !seeds.empty())
