@@ -162,6 +162,17 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
                 throw UsageError(std::string(name) + " needs a value");
             return args[++i];
         };
+        // A count from 1 to most, written in decimal digits and nothing else.
+        const auto wholeNumber = [&](std::string_view text, int most) {
+            int number = 0;
+            const char *last = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), last, number);
+            if (result.ec != std::errc() || result.ptr != last || number < 1 || number > most) {
+                throw UsageError(std::string(name) + " wants a whole number from 1 to "
+                                 + std::to_string(most) + ", not " + quoted(text));
+            }
+            return number;
+        };
         const auto flag = [&] {
             if (inlineValue)
                 throw UsageError(std::string(name) + " takes no value");
@@ -199,28 +210,11 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         } else if (name == "--preview") {
             options.previewFile = std::string(value());
         } else if (name == "--count") {
-            const std::string_view text = value();
-            int count = 0;
-            const char *last = text.data() + text.size();
-            const auto result = std::from_chars(text.data(), last, count);
-            if (result.ec != std::errc() || result.ptr != last || count < 1 || count > kMaxCount) {
-                throw UsageError("--count wants a whole number from 1 to "
-                                 + std::to_string(kMaxCount) + ", not " + quoted(text));
-            }
-            options.count = count;
+            options.count = wholeNumber(value(), kMaxCount);
         } else if (name == "--sheet") {
             options.sheetFile = std::string(value());
         } else if (name == "--sheet-columns") {
-            const std::string_view text = value();
-            int columns = 0;
-            const char *last = text.data() + text.size();
-            const auto result = std::from_chars(text.data(), last, columns);
-            if (result.ec != std::errc() || result.ptr != last || columns < 1
-                || columns > kMaxSheetCount) {
-                throw UsageError("--sheet-columns wants a whole number from 1 to "
-                                 + std::to_string(kMaxSheetCount) + ", not " + quoted(text));
-            }
-            options.sheetColumns = columns;
+            options.sheetColumns = wholeNumber(value(), kMaxSheetCount);
         } else if (name == "--format") {
             const std::string_view text = value();
             options.format = FormatNamed(text);
