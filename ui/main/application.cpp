@@ -12,17 +12,15 @@ Application::Application(int &argc, char **argv, ErrorReporter reportError)
 {
     setPalette(ClassicPalette());
     setStyleSheet(QString());
-    // Every event of every object passes the filter; it looks at the receiver and the type.
-    installEventFilter(this);
 }
 
-bool Application::eventFilter(QObject *watched, QEvent *event)
+bool Application::event(QEvent *event)
 {
     // A style sheet set while none is, by a platform theme once the event loop runs, makes the
     // application the parent of a style that applies it. Windows already polished keep their
     // own style and look; the sheet is dropped before any is made under it. Not at once: that
     // would swap the style under Qt's loop over the widgets.
-    if (watched == this && event->type() == QEvent::ChildAdded && !m_styleSheetDropPending
+    if (event->type() == QEvent::ChildAdded && !m_styleSheetDropPending
         && !styleSheet().isEmpty()) {
         m_styleSheetDropPending = true;
         QMetaObject::invokeMethod(
@@ -33,7 +31,7 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
             },
             Qt::QueuedConnection);
     }
-    return QApplication::eventFilter(watched, event);
+    return QApplication::event(event);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -27,7 +27,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void Report(const QString &message) noexcept;
