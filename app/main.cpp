@@ -1,6 +1,6 @@
 #include "application.h"
 #include "appoptions.h"
-#include "systemcalls.h"
+#include "console.h"
 #include "versiontext.h"
 
 #include <string>
@@ -13,24 +13,7 @@ using namespace frostloom;
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-// If standard error itself fails there is no one left to tell.
-int Fail(int status, const std::string &message)
-{
-    WriteAll(STDERR_FILENO, "frostloom: " + message + "\n");
-    return status;
-}
-
-// Every byte is checked, so that a full disk or a closed descriptor behind standard output
-// ends the program with a message rather than a truncated help and status 0.
-int Print(std::string_view text)
-{
-    if (const int error = WriteAll(STDOUT_FILENO, text); error != 0)
-        return Fail(kExitFailure, "cannot write to standard output: " + SystemReason(error));
-    return 0;
-}
+const Console kConsole("frostloom", "see frostloom --help");
 
 } // namespace
 
@@ -41,10 +24,11 @@ int main(int argc, char *argv[])
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     AppOptions options = ParseAppOptions(args);
     if (options.usageError)
-        return Fail(kExitUsage, *options.usageError + " (see frostloom --help)");
+        return kConsole.UsageFailure(*options.usageError);
     switch (options.action) {
-    case AppOptions::Action::Help: return Print(AppUsage());
-    case AppOptions::Action::Version: return Print(VersionText("frostloom", FROSTLOOM_VERSION));
+    case AppOptions::Action::Help: return kConsole.Print(STDOUT_FILENO, AppUsage());
+    case AppOptions::Action::Version:
+        return kConsole.Print(STDOUT_FILENO, VersionText("frostloom", FROSTLOOM_VERSION));
     case AppOptions::Action::Run: break;
     }
 

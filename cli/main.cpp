@@ -1,5 +1,6 @@
 #include "batch.h"
 #include "canvasimage.h"
+#include "console.h"
 #include "descriptordevice.h"
 #include "errors.h"
 #include "genoptions.h"
@@ -32,8 +33,6 @@ using namespace frostloom;
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 // A standard stream the caller closed is held by /dev/null opened the wrong way round: using it
@@ -52,29 +51,21 @@ void HoldClosedStandardStreams()
     }
 }
 
-// Every message is shown through DisplayName, so no byte of a name or an input file can reach
-// a terminal as a control sequence. If standard error itself fails there is no one left to tell.
+const Console kConsole("frostloom-gen", "see --help");
+
 int Fail(int status, const std::string &message)
 {
-    WriteAll(STDERR_FILENO, "frostloom-gen: " + DisplayName(message) + "\n");
-    return status;
+    return kConsole.Fail(status, message);
 }
 
 int UsageFailure(const std::string &reason)
 {
-    return Fail(kExitUsage, reason + " (see --help)");
+    return kConsole.UsageFailure(reason);
 }
 
-// Text goes out unbuffered with every write checked, so a full disk or a closed pipe behind
-// standard output is seen at the line it hits.
 int Print(int fd, std::string_view text)
 {
-    if (const int error = WriteAll(fd, text); error != 0) {
-        return Fail(kExitFailure, std::string("cannot write to standard ")
-                                      + (fd == STDOUT_FILENO ? "output" : "error") + ": "
-                                      + SystemReason(error));
-    }
-    return 0;
+    return kConsole.Print(fd, text);
 }
 
 // A file or stream the tool cannot read: not a usage error, as the command line was sound.
@@ -238,9 +229,8 @@ int Run(int argc, char *argv[])
     ColumnSettings settings;
     try {
         for (int k = 0; k < kColumnCount; ++k) {
-            const ColorColumn column{k, options.columns[static_cast<std::size_t>(k)]};
-            settings[static_cast<std::size_t>(k)].colour = ReadColumnColor(column);
-            settings[static_cast<std::size_t>(k)].percent = ReadColumnPercent(column);
+            settings[static_cast<std::size_t>(k)] =
+                ReadColumnSetting({k, options.columns[static_cast<std::size_t>(k)]});
         }
     } catch (const Error &error) {
         return Fail(kExitFailure, error.what());

@@ -15,7 +15,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${FROSTLOOM_PACKAGING_DIR}/copyrig
 # The icon theme gets the very pictures the windows carry, drawn by the same code at build time
 # rather than kept as copies that could drift from it.
 add_executable(frostloom-iconpngs ${FROSTLOOM_PACKAGING_DIR}/iconpngs.cpp)
-target_link_libraries(frostloom-iconpngs PRIVATE frostloom_platform frostloom_warnings)
+target_link_libraries(frostloom-iconpngs PRIVATE frostloom_widgets frostloom_warnings)
 set(FROSTLOOM_ICON_SIZES 16 32 48 128)
 set(FROSTLOOM_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
 set(_frostloom_icon_files)

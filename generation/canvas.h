@@ -108,11 +108,6 @@ class PreviewCanvas final : public PixelCanvas<kPreviewSize, kPreviewSize>
 {
 };
 
-// The client area of a column's colour box.
-class SwatchCanvas final : public PixelCanvas<27, 23>
-{
-};
-
 // The two canvases a generation paints, kept together because they must always agree.
 struct IceCanvases
 {

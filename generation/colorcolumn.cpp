@@ -2,11 +2,13 @@
 
 #include "errors.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace frostloom {
 
@@ -213,9 +215,26 @@ std::int16_t ReadColumnPercent(const ColorColumn &column)
     return RoundToInt16(ReadEntryNumber(column.texts.percent, where), where);
 }
 
-void PaintSwatch(PixelSurface &swatch, RgbColor colour)
+ColumnSetting ReadColumnSetting(const ColorColumn &column)
 {
-    swatch.FillBox(0, 0, 26, 22, colour);
+    const RgbColor colour = ReadColumnColor(column, BlueRounding::Direct16);
+    return {colour, ReadColumnPercent(column)};
+}
+
+const std::string &EntryText(const ColumnTexts &texts, Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return texts.red;
+    case Entry::Green: return texts.green;
+    case Entry::Blue: return texts.blue;
+    case Entry::Percent: break;
+    }
+    return texts.percent;
+}
+
+std::string &EntryText(ColumnTexts &texts, Entry entry)
+{
+    return const_cast<std::string &>(EntryText(std::as_const(texts), entry));
 }
 
 } // namespace frostloom

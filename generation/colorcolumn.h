@@ -1,6 +1,5 @@
 #pragma once
 
-#include "canvas.h"
 #include "rgbcolor.h"
 #include "rounding.h"
 
@@ -16,6 +15,10 @@ inline constexpr int kColumnCount = 5;
 inline constexpr int kIceColumn = 4;
 
 enum class Entry { Red, Green, Blue, Percent };
+inline constexpr std::array kEntries{Entry::Red, Entry::Green, Entry::Blue, Entry::Percent};
+
+// How many characters a colour entry holds (the percent entry takes any length).
+inline constexpr int kColourEntryLength = 3;
 
 // The built-in numbers of one column, written into its entries at start and by a reset.
 struct ColumnDefault
@@ -46,6 +49,10 @@ struct ColumnTexts
 };
 
 ColumnTexts DefaultTexts(int k);
+
+// One entry's text in a column.
+const std::string &EntryText(const ColumnTexts &texts, Entry entry);
+std::string &EntryText(ColumnTexts &texts, Entry entry);
 
 struct ColorColumn
 {
@@ -83,7 +90,17 @@ enum class BlueRounding { Direct16, Through32 };
 RgbColor ReadColumnColor(const ColorColumn &column, BlueRounding blue = BlueRounding::Direct16);
 std::int16_t ReadColumnPercent(const ColorColumn &column);
 
-// Fills the swatch from (0, 0) to (26, 22), both corners included, without clearing it first.
-void PaintSwatch(PixelSurface &swatch, RgbColor colour);
+// What a column asks of a generation: its colour and its share of the cells.
+struct ColumnSetting
+{
+    RgbColor colour;
+    std::int16_t percent = 0;
+};
+
+using ColumnSettings = std::array<ColumnSetting, kColumnCount>;
+
+// A column as Random Ice reads it, the colour first (blue straight to 16 bits), then the percent;
+// the window and frostloom-gen both read through this, so one text gives one tile in both.
+ColumnSetting ReadColumnSetting(const ColorColumn &column);
 
 } // namespace frostloom

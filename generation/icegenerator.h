@@ -11,15 +11,6 @@
 
 namespace frostloom {
 
-// One column as a generation takes it: its colour and its percent, both already read.
-struct ColumnSetting
-{
-    RgbColor colour;
-    std::int16_t percent = 0;
-};
-
-using ColumnSettings = std::array<ColumnSetting, kColumnCount>;
-
 // What one generation did.
 struct GenerationStats
 {

@@ -193,7 +193,9 @@ std::optional<std::string> WriteInto(const Target &target)
     Descriptor fd(::open(target.path.c_str(), flags));
     if (!fd.valid())
         return Failure(target.fileName, SystemReason(errno));
-    if (const int error = WriteAll(fd.get(), ByteView(target.bytes)); error != 0)
+    if (const int error = WriteAll(
+            fd.get(), {target.bytes.constData(), static_cast<std::size_t>(target.bytes.size())});
+        error != 0)
         return Failure(target.fileName, SystemReason(error));
     if (target.way == Way::InPlace && ::fdatasync(fd.get()) != 0)
         return Failure(target.fileName, SystemReason(errno));

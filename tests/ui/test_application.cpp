@@ -1,6 +1,7 @@
 #include "application.h"
 #include "commanderror.h"
 #include "directorytesting.h"
+#include "platformerror.h"
 
 #include <QStringList>
 #include <QTest>

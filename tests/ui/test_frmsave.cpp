@@ -1,7 +1,7 @@
 #include "accessibletesting.h"
 #include "currentplace.h"
 #include "directorylist.h"
-#include "directorytesting.h"
+#include "directorylisttesting.h"
 #include "drivelist.h"
 #include "frmmain.h"
 #include "frmsave.h"

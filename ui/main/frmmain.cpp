@@ -7,6 +7,8 @@
 #include "imagefiles.h"
 #include "introtext.h"
 #include "picturearea.h"
+#include "platformerror.h"
+#include "swatch.h"
 #include "systempath.h"
 #include "windowcontrols.h"
 #include "windowfonts.h"
@@ -37,7 +39,6 @@ constexpr int kPercentTop = 200;
 constexpr int kSetTop = 240;
 constexpr int kResetTop = 280;
 constexpr int kResetHeight = 40;
-constexpr int kComponentLength = 3;
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
@@ -234,7 +235,7 @@ void FrmMain::CreateControls()
         m_txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent),
                                     QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
         for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
-            component->setMaxLength(kComponentLength);
+            component->setMaxLength(kColourEntryLength);
         SetTextColour(m_txtRed[i], QPalette::Text, kRed);
         SetTextColour(m_txtGreen[i], QPalette::Text, QColor(0, 128, 0));
         SetTextColour(m_txtBlue[i], QPalette::Text, QColor(0, 0, 255));
@@ -295,10 +296,16 @@ void FrmMain::ConnectCommands()
     connect(m_cmdRandom, &QPushButton::clicked, this, &FrmMain::cmdRandom_Click);
     connect(m_cmdSave, &QPushButton::clicked, this, &FrmMain::cmdSave_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &FrmMain::cmdExit_Click);
-    for (int k = 0; k < kColumnCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        connect(m_cmdSetOK[i], &QPushButton::clicked, this, [this, k] { SetOK(k); });
-        connect(m_cmdReset[i], &QPushButton::clicked, this, [this, k] { Reset(k); });
+    // Each column's buttons call the handlers named after them.
+    constexpr std::array<void (FrmMain::*)(), kColumnCount> setOK{
+        &FrmMain::cmdSetOK0_Click, &FrmMain::cmdSetOK1_Click, &FrmMain::cmdSetOK2_Click,
+        &FrmMain::cmdSetOK3_Click, &FrmMain::cmdSetOK4_Click};
+    constexpr std::array<void (FrmMain::*)(), kColumnCount> reset{
+        &FrmMain::cmdReset0_Click, &FrmMain::cmdReset1_Click, &FrmMain::cmdReset2_Click,
+        &FrmMain::cmdReset3_Click, &FrmMain::cmdReset4_Click};
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        connect(m_cmdSetOK[i], &QPushButton::clicked, this, setOK[i]);
+        connect(m_cmdReset[i], &QPushButton::clicked, this, reset[i]);
     }
 }
 
@@ -436,11 +443,9 @@ void FrmMain::cmdRandom_Click()
         ShowColumnView();
         ColumnSettings settings;
         for (int k = 0; k < kColumnCount; ++k) {
-            const ColorColumn column = Column(k);
-            const RgbColor colour = ReadColumnColor(column, BlueRounding::Direct16);
-            const std::int16_t percent = ReadColumnPercent(column);
-            PaintColumnSwatch(k, colour);
-            settings[static_cast<std::size_t>(k)] = {colour, percent};
+            const ColumnSetting setting = ReadColumnSetting(Column(k));
+            PaintColumnSwatch(k, setting.colour);
+            settings[static_cast<std::size_t>(k)] = setting;
         }
         ResetCanvases(settings[kIceColumn].colour);
         // Whatever Generate painted before an error stays, and is shown.

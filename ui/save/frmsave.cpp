@@ -6,6 +6,7 @@
 #include "directorylist.h"
 #include "drivelist.h"
 #include "names.h"
+#include "platformerror.h"
 #include "systempath.h"
 #include "windowcontrols.h"
 #include "windowfonts.h"

@@ -58,8 +58,4 @@ private:
     int m_openRow = -1;
 };
 
-// The names of a directory's subdirectories, hidden ones left out, in the order a person looks
-// for them as they are shown. Throws PlatformError naming the directory when it cannot be read.
-QList<QByteArray> ReadSubdirectories(const QByteArray &directory);
-
 } // namespace frostloom

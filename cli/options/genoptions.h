@@ -86,9 +86,8 @@ std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceN
 // count UTF-16 units, so a character outside the Basic Multilingual Plane counts twice.
 std::size_t EntryLength(std::string_view utf8);
 
-// The option that sets an entry ("--red") and that entry's text in a column.
+// The option that sets an entry ("--red").
 std::string_view EntryOption(Entry entry);
-const std::string &EntryText(const ColumnTexts &texts, Entry entry);
 
 // A --seed value as the tool reads it: a finite decimal rounded to single precision.
 std::optional<float> ParseSeed(std::string_view text);

@@ -23,6 +23,9 @@ std::string DisplayName(std::string_view bytes);
 // be of any length.
 std::string DisplayExcerpt(std::string_view bytes, std::size_t maxCharacters = 80);
 
+// The excerpt between double quotes, for a message that echoes what was typed or read.
+std::string Quoted(std::string_view text);
+
 // Whether the text holds a control character (C0, DEL or, as UTF-8, C1).
 bool HasControlCharacter(std::string_view bytes);
 

@@ -47,15 +47,6 @@ const QtOption *qtOptionNamed(std::string_view name)
     return found != kQtOptions.end() ? &*found : nullptr;
 }
 
-// Appended piece by piece: GCC 12 warns of an overlap that cannot happen in "literal" + string.
-std::string quoted(std::string_view text)
-{
-    std::string shown(1, '"');
-    shown += DisplayExcerpt(text);
-    shown += '"';
-    return shown;
-}
-
 std::string dashed(std::string_view name)
 {
     std::string option(1, '-');
@@ -82,7 +73,7 @@ AppOptions ParseAppOptions(std::span<const std::string_view> args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with('-')) {
-            return refused("unexpected argument " + quoted(arg)
+            return refused("unexpected argument " + Quoted(arg)
                            + "; the program takes no file or other argument");
         }
         if (arg == "--") {
@@ -103,7 +94,7 @@ AppOptions ParseAppOptions(std::span<const std::string_view> args)
         const std::string_view name = typed.substr(typed.starts_with("--") ? 2 : 1);
         const QtOption *option = qtOptionNamed(name);
         if (option == nullptr)
-            return refused("unknown option " + quoted(typed));
+            return refused("unknown option " + Quoted(typed));
         if (!option->takesValue) {
             if (hasValue)
                 return refused(std::string(typed) + " takes no value");

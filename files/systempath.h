@@ -6,8 +6,15 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace frostloom {
+
+// The bytes a QByteArray holds, for the system calls and for names.h.
+inline std::string_view ByteView(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 // Paths as the system's bytes (see names.h), the way getcwd, chdir and a directory listing hand
 // them over. A name need not be valid UTF-8, so a path is never turned into text and back: it is

@@ -1,3 +1,4 @@
+#include "canvas.h"
 #include "colorcolumn.h"
 #include "errors.h"
 
@@ -7,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace frostloom;
 
@@ -195,6 +197,35 @@ TEST(ReadColumnColor, RoundsClampsAndTakesBlueEitherWay)
     }
 }
 
+// Both programs read a column through this one function, so a column's texts give one tile in
+// the window and in frostloom-gen.
+TEST(ReadColumnSetting, ReadsTheColourBeforeThePercent)
+{
+    const ColumnSetting setting = ReadColumnSetting({2, {"2.5", "999", "-7", "33.5"}});
+    EXPECT_EQ(setting.colour, RgbColor::fromComponents(2, 255, 0));
+    EXPECT_EQ(setting.percent, 34);
+
+    // A column wrong in both places names the colour, as the window's swatch is painted only
+    // once the whole column has been read.
+    try {
+        ReadColumnSetting({1, {"1", "2", "70000", "40000"}});
+        ADD_FAILURE() << "no overflow";
+    } catch (const OverflowError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Overflow: the blue of column \"BG-2\" (70000) does not fit.");
+    }
+}
+
+TEST(EntryText, NamesEachEntryOfAColumn)
+{
+    ColumnTexts texts{"r", "g", "b", "p"};
+    const char *expected[] = {"r", "g", "b", "p"};
+    for (std::size_t i = 0; i < kEntries.size(); ++i)
+        EXPECT_EQ(EntryText(std::as_const(texts), kEntries[i]), expected[i]);
+    EntryText(texts, Entry::Blue) = "9";
+    EXPECT_EQ(texts.blue, "9");
+}
+
 TEST(MakeRgbColor, PacksRedLowestAndClamps)
 {
     EXPECT_EQ(MakeRgbColor(1, 2, 3).value(), 1u + 256u * 2 + 65536u * 3);
@@ -227,24 +258,6 @@ TEST(ColumnDefaults, TextsAreTheDefaultsAndReadBackToThem)
     EXPECT_EQ(ReadColumnColor({3, DefaultTexts(3)}), ReadColumnColor({4, DefaultTexts(4)}));
     EXPECT_EQ(DefaultText(-99), "-99");
     EXPECT_EQ(DefaultText(0), "0");
-}
-
-TEST(PaintSwatch, CoversExactlyTheColourBoxClientArea)
-{
-    SwatchCanvas swatch;
-    swatch.Fill(RgbColor(0x010203));
-    PaintSwatch(swatch, RgbColor(0xABCDEF));
-    for (int y = 0; y < swatch.height(); ++y) {
-        for (int x = 0; x < swatch.width(); ++x)
-            ASSERT_EQ(swatch.pixel(x, y), RgbColor(0xABCDEF)) << x << "," << y;
-    }
-
-    // On a larger surface the box stops at (26, 22), both corners included.
-    PixelCanvas<30, 30> larger;
-    PaintSwatch(larger, RgbColor(0xFFFFFF));
-    EXPECT_EQ(larger.pixel(26, 22), RgbColor(0xFFFFFF));
-    EXPECT_EQ(larger.pixel(27, 22), RgbColor());
-    EXPECT_EQ(larger.pixel(26, 23), RgbColor());
 }
 
 TEST(PixelCanvas, FillBoxTakesCornersInEitherOrderAndClips)

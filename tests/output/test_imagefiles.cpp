@@ -361,7 +361,7 @@ TEST(WriteImageFiles, WritesEachPictureAsA24BitBmp)
     TileCanvas tile;
     FillVaried(tile, 0);
     // 27 pixels make 81 bytes a row, which BMP pads to 84.
-    SwatchCanvas swatch;
+    PixelCanvas<27, 23> swatch;
     FillVaried(swatch, 11);
 
     const auto failure = WriteImageFiles(

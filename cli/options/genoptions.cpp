@@ -14,23 +14,9 @@ namespace frostloom {
 
 namespace {
 
-constexpr std::size_t kColourEntryLength = 3;
-
-// What was typed or read, as a message may show it: shortened, and with control characters and
-// stray bytes escaped, so that a message stays one line a terminal shows as it is.
-std::string quoted(std::string_view text)
-{
-    return "\"" + DisplayExcerpt(text) + "\"";
-}
-
-std::string &entryText(ColumnTexts &texts, Entry entry)
-{
-    return const_cast<std::string &>(EntryText(texts, entry));
-}
-
 std::optional<Entry> entryFor(std::string_view option)
 {
-    for (Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+    for (const Entry entry : kEntries) {
         if (option == EntryOption(entry))
             return entry;
     }
@@ -105,17 +91,6 @@ std::string_view EntryOption(Entry entry)
     return "";
 }
 
-const std::string &EntryText(const ColumnTexts &texts, Entry entry)
-{
-    switch (entry) {
-    case Entry::Red: return texts.red;
-    case Entry::Green: return texts.green;
-    case Entry::Blue: return texts.blue;
-    case Entry::Percent: break;
-    }
-    return texts.percent;
-}
-
 std::optional<float> ParseSeed(std::string_view text)
 {
     const auto seed = parseDecimal(text);
@@ -169,7 +144,7 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             const auto result = std::from_chars(text.data(), last, number);
             if (result.ec != std::errc() || result.ptr != last || number < 1 || number > most) {
                 throw UsageError(std::string(name) + " wants a whole number from 1 to "
-                                 + std::to_string(most) + ", not " + quoted(text));
+                                 + std::to_string(most) + ", not " + Quoted(text));
             }
             return number;
         };
@@ -186,23 +161,24 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
                 || column[0] > '4') {
                 throw UsageError(std::string(name)
                                  + " wants K=TEXT with a column K from 0 to 4, not "
-                                 + quoted(assignment));
+                                 + Quoted(assignment));
             }
             const int k = column[0] - '0';
             const std::string_view text = assignment.substr(eq + 1);
-            if (*entry != Entry::Percent && EntryLength(text) > kColourEntryLength) {
-                throw UsageError(std::string(name) + " " + std::to_string(k) + "=" + quoted(text)
+            if (*entry != Entry::Percent
+                && EntryLength(text) > static_cast<std::size_t>(kColourEntryLength)) {
+                throw UsageError(std::string(name) + " " + std::to_string(k) + "=" + Quoted(text)
                                  + " is longer than the 3 characters a colour entry holds");
             }
             if (!given.insert({*entry, k}).second)
                 throw UsageError(std::string(name) + " is given twice for column "
                                  + std::to_string(k));
-            entryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
+            EntryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
         } else if (name == "--seed") {
             const std::string_view text = value();
             options.seed = ParseSeed(text);
             if (!options.seed)
-                throw UsageError("--seed wants a number, not " + quoted(text));
+                throw UsageError("--seed wants a number, not " + Quoted(text));
         } else if (name == "--uniforms") {
             options.uniformsFile = std::string(value());
         } else if (name == "--tile") {
@@ -219,7 +195,7 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
             const std::string_view text = value();
             options.format = FormatNamed(text);
             if (!options.format)
-                throw UsageError("--format wants bmp or png, not " + quoted(text));
+                throw UsageError("--format wants bmp or png, not " + Quoted(text));
         } else if (name == "--stats") {
             flag();
             options.stats = true;
@@ -232,11 +208,11 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         } else if (arg == "--") {
             // The tool takes no operands, so whatever follows the end of the options is one.
             if (i + 1 < args.size())
-                throw UsageError("unexpected operand " + quoted(args[i + 1]));
+                throw UsageError("unexpected operand " + Quoted(args[i + 1]));
         } else if (!arg.starts_with('-') || arg == kStandardOutput) {
-            throw UsageError("unexpected operand " + quoted(arg));
+            throw UsageError("unexpected operand " + Quoted(arg));
         } else {
-            throw UsageError("unknown option " + quoted(arg));
+            throw UsageError("unknown option " + Quoted(arg));
         }
     }
 
@@ -250,12 +226,12 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         // Every tile's line gives these back as they were typed, and no one-line form does that
         // for a text that ends in a line feed: the shell drops it.
         for (int k = 0; k < kColumnCount; ++k) {
-            for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+            for (const Entry entry : kEntries) {
                 const std::string &text =
                     EntryText(options.columns[static_cast<std::size_t>(k)], entry);
                 if (!QuotableOnOneLine(text)) {
                     throw UsageError(std::string(EntryOption(entry)) + " " + std::to_string(k) + "="
-                                     + quoted(text)
+                                     + Quoted(text)
                                      + " ends in a line feed, and no command line printed for a "
                                        "tile could give that text back");
                 }
@@ -264,7 +240,7 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         for (const auto &[option, file] : {std::pair{"--tile", &options.tileFile},
                                            std::pair{"--preview", &options.previewFile}}) {
             if (*file && !QuotableOnOneLine(**file)) {
-                throw UsageError(std::string(option) + " " + quoted(**file)
+                throw UsageError(std::string(option) + " " + Quoted(**file)
                                  + " ends in a line feed, and no command line printed for a tile "
                                    "could give that name back");
             }
@@ -311,7 +287,7 @@ void UniformsReader::Feed(std::string_view chunk)
         if (word.size() > kMaxUniformWord - m_pending.size()) {
             const std::string start = m_pending + std::string(word.substr(0, kMaxUniformWord));
             throw UsageError(where() + "a word longer than " + std::to_string(kMaxUniformWord)
-                             + " bytes, " + quoted(start) + ", is no number");
+                             + " bytes, " + Quoted(start) + ", is no number");
         }
         if (end == chunk.size()) {
             m_pending += word; // the next chunk may go on with it
@@ -342,10 +318,10 @@ void UniformsReader::takeWord(std::string_view word)
     }
     const auto value = parseDecimal(word);
     if (!value)
-        throw UsageError(where() + quoted(word) + " is not a decimal number of a usable size");
+        throw UsageError(where() + Quoted(word) + " is not a decimal number of a usable size");
     const auto u = static_cast<float>(*value);
     if (!(u >= 0.0F && u < 1.0F))
-        throw UsageError(where() + quoted(word) + " lies outside [0, 1) in single precision");
+        throw UsageError(where() + Quoted(word) + " lies outside [0, 1) in single precision");
     m_numbers.push_back(u);
 }
 

@@ -128,4 +128,13 @@ bool HasControlCharacter(std::string_view bytes)
     return false;
 }
 
+std::string Quoted(std::string_view text)
+{
+    // Appended piece by piece: GCC 12 warns of an overlap that cannot happen in "literal" + string.
+    std::string shown(1, '"');
+    shown += DisplayExcerpt(text);
+    shown += '"';
+    return shown;
+}
+
 } // namespace frostloom

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,12 +9,6 @@ namespace frostloom {
 
 // The few system calls both programs make on names and streams, each with its failure checked,
 // so no front end writes its own loop around them.
-
-// The bytes a QByteArray holds, for the calls here and for names.h.
-inline std::string_view ByteView(const QByteArray &bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 // The system's words for an errno value ("No such file or directory").
 std::string SystemReason(int error);

@@ -12,14 +12,6 @@ class QWidget;
 
 namespace frostloom {
 
-// A service of the system refused: a drive, directory, clipboard or file operation. The message
-// names what was asked and the system's reason.
-class PlatformError : public Error
-{
-public:
-    explicit PlatformError(const QString &message) : Error(message.toStdString()) {}
-};
-
 // Shows an error to the user and returns once it has been seen.
 using ErrorReporter = std::function<void(QWidget *parent, const QString &message)>;
 

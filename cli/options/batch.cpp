@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kMaxPlaceholderWidth = 20;
 
-// What was typed, as a message may show it: shortened, and with control characters and stray
-// bytes escaped.
-std::string quoted(std::string_view text)
-{
-    return "\"" + DisplayExcerpt(text) + "\"";
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -44,7 +37,7 @@ bool showsAsItIsOnOneLine(std::string_view text)
 NamePattern::NamePattern(std::string_view option, std::string_view pattern)
 {
     const auto fault = [&](std::string_view what) {
-        return UsageError(std::string(option) + " " + quoted(pattern) + ": " + std::string(what));
+        return UsageError(std::string(option) + " " + Quoted(pattern) + ": " + std::string(what));
     };
     std::string literal;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -124,7 +117,7 @@ OutputNames::OutputNames(const GenOptions &options)
             return std::optional(NamePattern::Literal(*file));
         pattern.emplace(option, *file);
         if (*options.count > 1 && !pattern->hasPlaceholder()) {
-            throw UsageError(std::string(option) + " " + quoted(*file)
+            throw UsageError(std::string(option) + " " + Quoted(*file)
                              + " needs a placeholder such as %d for the index when --count is "
                                "above 1");
         }
@@ -228,7 +221,7 @@ std::string RemakeCommand(const GenOptions &options, float seed,
     for (int k = 0; k < kColumnCount; ++k) {
         const ColumnTexts &texts = options.columns[static_cast<std::size_t>(k)];
         const ColumnTexts defaults = DefaultTexts(k);
-        for (const Entry entry : {Entry::Red, Entry::Green, Entry::Blue, Entry::Percent}) {
+        for (const Entry entry : kEntries) {
             const std::string &text = EntryText(texts, entry);
             if (text != EntryText(defaults, entry))
                 add(EntryOption(entry), std::to_string(k) + "=" + text);

@@ -1,6 +1,6 @@
 #include "currentplace.h"
 
-#include "commanderror.h"
+#include "platformerror.h"
 #include "systempath.h"
 
 #include <QFile>
