@@ -189,4 +189,14 @@ struct Land
     }
 };
 
+// A fresh Land with the process in its a/sub, where every test of the directories starts; those
+// that need another place go there. Nothing when it cannot be made or entered.
+inline std::unique_ptr<Land> EnterNewLand()
+{
+    auto land = std::make_unique<Land>();
+    if (!land->top.isValid() || !MakeCurrent((*land)("a/sub")))
+        return nullptr;
+    return land;
+}
+
 } // namespace frostloom

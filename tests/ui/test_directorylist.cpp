@@ -62,10 +62,8 @@ private:
 void TestDirectoryList::init()
 {
     m_startDirectory = ProcessDirectory();
-    m_land = std::make_unique<Land>();
-    QVERIFY(m_land->top.isValid());
-    // Every test starts with the process in a/sub; those that need another place go there.
-    QVERIFY(MakeCurrent((*m_land)("a/sub")));
+    m_land = EnterNewLand();
+    QVERIFY(m_land);
 }
 
 void TestDirectoryList::cleanup()
