@@ -1,8 +1,9 @@
 #include "displayguard.h"
 
+#include "console.h"
+
 #include <QtGlobal>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -30,9 +31,9 @@ bool g_holding = false;
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs(qPrintable(DisplayGuard::NoDisplayMessage(g_programName) + '\n'), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
+        const Console console(g_programName.toStdString(), "see --help");
+        std::_Exit(
+            console.Fail(kExitFailure, DisplayGuard::NoDisplayReason(g_programName).toStdString()));
     }
     g_held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
@@ -63,14 +64,14 @@ void DisplayGuard::release()
     }
 }
 
-QString DisplayGuard::NoDisplayMessage(const QString &programName)
+QString DisplayGuard::NoDisplayReason(const QString &programName)
 {
     const QByteArray display = qgetenv("DISPLAY");
     const QString where =
         display.isEmpty() ? QStringLiteral("DISPLAY is not set")
                           : QStringLiteral("DISPLAY is %1").arg(QString::fromLocal8Bit(display));
-    return QStringLiteral("%1: cannot open a display (%2); run it in a desktop session, or "
-                          "without a screen as: xvfb-run -a %1")
+    return QStringLiteral("cannot open a display (%2); run it in a desktop session, or without a "
+                          "screen as: xvfb-run -a %1")
         .arg(programName, where);
 }
 

@@ -20,8 +20,8 @@ public:
 
     void release();
 
-    // The line printed when no display can be opened.
-    static QString NoDisplayMessage(const QString &programName);
+    // What the program's one line says when no display can be opened, after its name.
+    static QString NoDisplayReason(const QString &programName);
 };
 
 } // namespace frostloom
