@@ -1,5 +1,6 @@
 #include "imagefiles.h"
 
+#include "bytepath.h"
 #include "descriptordevice.h"
 #include "names.h"
 #include "systemcalls.h"
@@ -25,20 +26,6 @@ namespace {
 std::string Failure(const std::string &fileName, const std::string &reason)
 {
     return "Cannot write \"" + DisplayName(fileName) + "\": " + reason + ".";
-}
-
-std::string DirectoryOf(const std::string &name)
-{
-    const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : name.substr(0, slash);
-}
-
-std::string LastPartOf(const std::string &name)
-{
-    const auto slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 enum class Way {
@@ -124,7 +111,7 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     std::string suffix;
     for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
         suffix += kDigits[value % 36];
-    return (directory == "/" ? std::string() : directory) + "/.frostloom-" + suffix;
+    return JoinPath(directory, ".frostloom-" + suffix);
 }
 
 // The picture encoded into memory, for a target that is written as it is.

@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "bytepath.h"
 #include "commandbutton.h"
 #include "commanderror.h"
 #include "currentplace.h"
@@ -500,7 +501,7 @@ std::string FrmMain::FileToWrite(const QByteArray &name) const
                                  "exists.")
                       .arg(ShownPath(name), ShownPath(last)));
     }
-    return JoinPath(directory, name).toStdString();
+    return JoinPath(ByteView(directory), ByteView(name));
 }
 
 void FrmMain::SetOK(int k)
