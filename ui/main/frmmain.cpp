@@ -5,7 +5,7 @@
 #include "commanderror.h"
 #include "currentplace.h"
 #include "frmsave.h"
-#include "imagefiles.h"
+#include "imagewriter.h"
 #include "introtext.h"
 #include "picturearea.h"
 #include "platformerror.h"
