@@ -1,6 +1,8 @@
 #include "descriptordevice.h"
 #include "imageencoding.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -109,6 +111,57 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"WithAlpha", 5, 4, QImage::Format_ARGB32},
                     SizeCase{"Sheet", 768, 256, QImage::Format_RGB888}),
     [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+
+qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+struct ResolutionCase
+{
+    const char *name;
+    int dotsPerMeterX;
+    int dotsPerMeterY;
+};
+
+void PrintTo(const ResolutionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Resolution : public testing::TestWithParam<ResolutionCase>
+{
+};
+
+// The window's picture carries the screen's resolution, frostloom-gen's Qt's default: the file
+// must say the same for both, so that one tile is one file from either program.
+TEST_P(Resolution, TheFileSaysOneHundredDotsAnInchWhateverThePictureCarries)
+{
+    const ResolutionCase &c = GetParam();
+    const QByteArray golden =
+        testfiles::readBytes(QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
+    ASSERT_FALSE(golden.isEmpty());
+    QImage image = QImage::fromData(golden, "BMP");
+    ASSERT_FALSE(image.isNull());
+    image.setDotsPerMeterX(c.dotsPerMeterX);
+    image.setDotsPerMeterY(c.dotsPerMeterY);
+
+    const QByteArray bmp = Encoded(image, ImageFormat::Bmp);
+    ASSERT_EQ(bmp.size(), golden.size());
+    EXPECT_EQ(FirstDifference(bmp, golden), bmp.size()) << "first differing byte at this offset";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Resolution,
+                         testing::Values(ResolutionCase{"Screen96Dpi", 3780, 3780},
+                                         ResolutionCase{"OneHundredDpi", 3937, 3937},
+                                         ResolutionCase{"Print300Dpi", 11811, 11811},
+                                         ResolutionCase{"UnevenAcrossAndDown", 3780, 7559}),
+                         [](const testing::TestParamInfo<ResolutionCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(Encoding, ANullPictureIsNoFile)
 {
