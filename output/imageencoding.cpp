@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kBmpHeaderBytes = 54;
 
-// Every bitmap says 100 dots an inch, whatever resolution the picture carries: the window's image
+// Every file says 100 dots an inch, whatever resolution the picture carries: the window's image
 // takes the screen's, frostloom-gen's Qt's default, and one tile must be the same bytes from
 // either program. 3937 is what the files said wherever no screen lent its own.
 constexpr int kPixelsPerMetre = 3937;
@@ -101,8 +101,14 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason)
 
 bool EncodePng(const QImage &image, QIODevice &device, std::string *reason)
 {
+    // Qt's writer records the picture's own resolution. A view over the same rows, which copies
+    // none of them, carries the fixed one instead.
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+    view.setDotsPerMeterX(kPixelsPerMetre);
+    view.setDotsPerMeterY(kPixelsPerMetre);
     QImageWriter writer(&device, "png");
-    if (writer.write(image))
+    if (writer.write(view))
         return true;
     *reason = writer.errorString().toStdString();
     return false;
