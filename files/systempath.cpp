@@ -1,8 +1,7 @@
 #include "systempath.h"
 
+#include "bytepath.h"
 #include "names.h"
-
-#include <QList>
 
 #include <cerrno>
 #include <vector>
@@ -42,36 +41,22 @@ bool Exists(const QByteArray &path)
 
 QByteArray ParentOf(const QByteArray &absolute)
 {
-    const QByteArray clean = CleanPath(absolute);
-    const auto slash = clean.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : clean.left(slash);
+    return QByteArray::fromStdString(DirectoryOf(CleanAbsolutePath(ByteView(absolute))));
 }
 
 QByteArray LastPart(const QByteArray &absolute)
 {
-    const QByteArray clean = CleanPath(absolute);
-    return clean.mid(clean.lastIndexOf('/') + 1);
+    return QByteArray::fromStdString(LastPartOf(CleanAbsolutePath(ByteView(absolute))));
 }
 
 QByteArray CleanPath(const QByteArray &absolute)
 {
-    QList<QByteArray> parts;
-    for (const QByteArray &part : absolute.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-            continue;
-        }
-        parts.append(part);
-    }
-    return '/' + parts.join('/');
+    return QByteArray::fromStdString(CleanAbsolutePath(ByteView(absolute)));
 }
 
 QByteArray JoinPath(const QByteArray &directory, const QByteArray &name)
 {
-    return directory.endsWith('/') ? directory + name : directory + '/' + name;
+    return QByteArray::fromStdString(JoinPath(ByteView(directory), ByteView(name)));
 }
 
 std::optional<QByteArray> CanonicalPath(const QByteArray &path, QString *reason)

@@ -31,9 +31,9 @@ QString ShownPath(const QByteArray &path);
 bool IsDirectory(const QByteArray &path);
 bool Exists(const QByteArray &path);
 
-// For absolute paths only, taken apart by their letters: the directory above ("/" above "/x" and
-// above "/" itself), the last part (empty for "/"), and the path with ".", ".." and repeated
-// slashes taken out.
+// For absolute paths only, taken apart by their letters as bytepath.h does, each cleaned first:
+// the directory above ("/" above "/x" and above "/" itself), the last part (empty for "/"), and
+// the path with ".", ".." and repeated slashes taken out.
 QByteArray ParentOf(const QByteArray &absolute);
 QByteArray LastPart(const QByteArray &absolute);
 QByteArray CleanPath(const QByteArray &absolute);

@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kBmpHeaderBytes = 54;
 
+// Every file says 100 dots an inch, whatever resolution the picture carries: the window's image
+// takes the screen's, frostloom-gen's Qt's default, and one tile must be the same bytes from
+// either program. 3937 is what the files said wherever no screen lent its own.
+constexpr int kPixelsPerMetre = 3937;
+
 void PutLittleEndian(std::array<char, kBmpHeaderBytes> &header, std::size_t at, std::uint32_t value)
 {
     for (std::size_t i = 0; i < 4; ++i)
@@ -31,8 +36,9 @@ bool Put(QIODevice &device, const char *bytes, std::size_t size, std::string *re
     return false;
 }
 
-// The header and the rows Qt's writer gives a picture with no alpha, bottom row first, byte for
-// byte: files written before keep their bytes, and the golden tile its checksum.
+// The header and the rows Qt's writer gives a picture with no alpha at 100 dots an inch, bottom
+// row first, byte for byte: files written before keep their bytes, and the golden tile its
+// checksum.
 bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason)
 {
     const auto width = static_cast<std::uint64_t>(image.width());
@@ -53,8 +59,8 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason)
     PutLittleEndian(header, 22, static_cast<std::uint32_t>(height)); // positive: bottom-up
     PutLittleEndian(header, 26, 1U | (24U << 16U));                  // one plane, 24 bits
     PutLittleEndian(header, 34, static_cast<std::uint32_t>(pixelBytes));
-    PutLittleEndian(header, 38, static_cast<std::uint32_t>(image.dotsPerMeterX()));
-    PutLittleEndian(header, 42, static_cast<std::uint32_t>(image.dotsPerMeterY()));
+    PutLittleEndian(header, 38, static_cast<std::uint32_t>(kPixelsPerMetre));
+    PutLittleEndian(header, 42, static_cast<std::uint32_t>(kPixelsPerMetre));
     if (!Put(device, header.data(), header.size(), reason))
         return false;
 
@@ -95,8 +101,14 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason)
 
 bool EncodePng(const QImage &image, QIODevice &device, std::string *reason)
 {
+    // Qt's writer records the picture's own resolution. A view over the same rows, which copies
+    // none of them, carries the fixed one instead.
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+    view.setDotsPerMeterX(kPixelsPerMetre);
+    view.setDotsPerMeterY(kPixelsPerMetre);
     QImageWriter writer(&device, "png");
-    if (writer.write(image))
+    if (writer.write(view))
         return true;
     *reason = writer.errorString().toStdString();
     return false;

@@ -1,6 +1,8 @@
 #include "descriptordevice.h"
 #include "imageencoding.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -109,6 +112,83 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"WithAlpha", 5, 4, QImage::Format_ARGB32},
                     SizeCase{"Sheet", 768, 256, QImage::Format_RGB888}),
     [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+
+std::uint32_t BigEndian(const QByteArray &bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        value = value << 8U | static_cast<std::uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+struct ResolutionCase
+{
+    const char *name;
+    int dotsPerMeterX;
+    int dotsPerMeterY;
+};
+
+void PrintTo(const ResolutionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Resolution : public testing::TestWithParam<ResolutionCase>
+{
+};
+
+// The window's picture carries the screen's resolution, frostloom-gen's Qt's default: the file
+// must say the same for both, so that one tile is one file from either program.
+TEST_P(Resolution, TheFileSaysOneHundredDotsAnInchWhateverThePictureCarries)
+{
+    const ResolutionCase &c = GetParam();
+    const QByteArray golden =
+        testfiles::readBytes(QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
+    ASSERT_FALSE(golden.isEmpty());
+    QImage image = QImage::fromData(golden, "BMP");
+    ASSERT_FALSE(image.isNull());
+    QImage atOneHundred = image;
+    atOneHundred.setDotsPerMeterX(3937);
+    atOneHundred.setDotsPerMeterY(3937);
+    image.setDotsPerMeterX(c.dotsPerMeterX);
+    image.setDotsPerMeterY(c.dotsPerMeterY);
+
+    const QByteArray bmp = Encoded(image, ImageFormat::Bmp);
+    ASSERT_EQ(bmp.size(), golden.size());
+    EXPECT_EQ(FirstDifference(bmp, golden), bmp.size()) << "first differing byte at this offset";
+
+    // Qt's PNG writer fills the pHYs chunk from the picture; it must say the same.
+    const QByteArray png = Encoded(image, ImageFormat::Png);
+    const QByteArray expected = Encoded(atOneHundred, ImageFormat::Png);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(FirstDifference(png, expected), expected.size())
+        << "first differing byte at this offset";
+    EXPECT_EQ(png.size(), expected.size());
+    // pHYs: pixels per unit across and down, then the unit, 1 for the metre.
+    const qsizetype phys = png.indexOf("pHYs");
+    ASSERT_GE(phys, 0);
+    ASSERT_GE(png.size(), phys + 13);
+    EXPECT_EQ(BigEndian(png, phys + 4), 3937U);
+    EXPECT_EQ(BigEndian(png, phys + 8), 3937U);
+    EXPECT_EQ(png[phys + 12], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Resolution,
+                         testing::Values(ResolutionCase{"Screen96Dpi", 3780, 3780},
+                                         ResolutionCase{"OneHundredDpi", 3937, 3937},
+                                         ResolutionCase{"Print300Dpi", 11811, 11811},
+                                         ResolutionCase{"UnevenAcrossAndDown", 3780, 7559}),
+                         [](const testing::TestParamInfo<ResolutionCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(Encoding, ANullPictureIsNoFile)
 {

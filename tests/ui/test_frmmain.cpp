@@ -1,23 +1,31 @@
 #include "accessibletesting.h"
 #include "canvasimage.h"
 #include "colorcolumn.h"
+#include "currentplace.h"
+#include "directorytesting.h"
 #include "frmmain.h"
+#include "frmsave.h"
 #include "icegenerator.h"
 #include "introtext.h"
 #include "picturearea.h"
 #include "randomsource.h"
 #include "scriptslot.h"
+#include "testfiles.h"
 #include "windowicon.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +160,7 @@ private slots:
     void clearIntroShowsTheColumnsAndAPlainTile();
     void randomIceDrawsWhatTheGeneratorDraws();
     void secondRandomIceLeavesNothingOfTheFirst();
+    void saveWritesTheSeedOneTileAsFrostloomGenDoes();
     void okAndResetRepaintOneColumn_data();
     void okAndResetRepaintOneColumn();
     void anErrorStopsTheCommandButNotTheProgram_data();
@@ -400,6 +409,51 @@ void TestFrmMain::secondRandomIceLeavesNothingOfTheFirst()
     QCOMPARE(m_window->picIce()->picture(), Filled(QSize(256, 256), ice));
     QCOMPARE(m_window->picOutput()->picture(), Filled(QSize(32, 32), ice));
     QVERIFY(button("cmdRandom")->isVisible());
+}
+
+// The screen lends the picture area's image its resolution; the file must not take it, or one
+// tile would be other bytes from the window than from frostloom-gen, whose seed-1 tile is the
+// golden file.
+void TestFrmMain::saveWritesTheSeedOneTileAsFrostloomGenDoes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString home = QFileInfo(dir.path()).canonicalFilePath();
+    const QByteArray started = ProcessDirectory();
+    const auto goBack = qScopeGuard([&started] { MakeCurrent(started); });
+    QVERIFY(QDir::setCurrent(home));
+    CurrentPlace place(
+        std::make_unique<ListedDrives>(QList<Drive>{{home, QStringLiteral("TEST")}}));
+
+    MainWindowServices services;
+    services.seed = [] { return 1.0F; };
+    services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
+    services.place = &place;
+    FrmMain window(std::move(services));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdRandom")), Qt::LeftButton);
+    bool opened = false;
+    QTimer::singleShot(0, this, [&opened] {
+        auto *dialog = qobject_cast<FrmSave *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        opened = true;
+        QTest::mouseClick(dialog->cmdSave(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.cmdSave(), Qt::LeftButton);
+    QVERIFY2(opened, "the Save command showed no modal dialog");
+    QCOMPARE(m_messages, QStringList());
+
+    const QByteArray golden =
+        testfiles::readBytes(QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
+    QVERIFY(!golden.isEmpty());
+    const QByteArray saved = testfiles::readBytes(QDir(home).filePath(FrmSave::DefaultFileName()));
+    QCOMPARE(saved.size(), golden.size());
+    qsizetype firstDifference = 0;
+    while (firstDifference < saved.size() && saved[firstDifference] == golden[firstDifference])
+        ++firstDifference;
+    QCOMPARE(firstDifference, saved.size());
 }
 
 void TestFrmMain::okAndResetRepaintOneColumn_data()

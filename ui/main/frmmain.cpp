@@ -1,10 +1,11 @@
 #include "frmmain.h"
 
+#include "bytepath.h"
 #include "commandbutton.h"
 #include "commanderror.h"
 #include "currentplace.h"
 #include "frmsave.h"
-#include "imagefiles.h"
+#include "imagewriter.h"
 #include "introtext.h"
 #include "picturearea.h"
 #include "platformerror.h"
@@ -500,7 +501,7 @@ std::string FrmMain::FileToWrite(const QByteArray &name) const
                                  "exists.")
                       .arg(ShownPath(name), ShownPath(last)));
     }
-    return JoinPath(directory, name).toStdString();
+    return JoinPath(ByteView(directory), ByteView(name));
 }
 
 void FrmMain::SetOK(int k)

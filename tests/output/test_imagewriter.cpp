@@ -1,6 +1,7 @@
 #include "canvasimage.h"
-#include "imagefiles.h"
+#include "imagewriter.h"
 #include "names.h"
+#include "sandbox.h"
 
 #include "testfiles.h"
 
@@ -23,60 +24,14 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace frostloom {
 namespace {
-
-// Files are read and listed through the system's own calls: a name that is not valid UTF-8 has no
-// faithful QString.
-std::optional<QByteArray> ReadFile(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes;
-    char chunk[4096];
-    ssize_t step = 0;
-    while ((step = ::read(fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, step);
-    ::close(fd);
-    if (step < 0)
-        return std::nullopt;
-    return bytes;
-}
-
-bool WriteFile(const std::string &path, const QByteArray &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()))
-                         == static_cast<ssize_t>(bytes.size());
-    return ::close(fd) == 0 && written;
-}
-
-std::set<std::string> EntriesOf(const std::string &directory)
-{
-    std::set<std::string> names;
-    DIR *dir = ::opendir(directory.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.insert(name);
-    }
-    ::closedir(dir);
-    return names;
-}
 
 bool IsLink(const std::string &path)
 {
@@ -146,98 +101,6 @@ std::string Differences(const std::map<std::string, std::string> &before,
     }
     return text;
 }
-
-// Sets or clears an inode flag (immutable, append-only) that binds root as well.
-bool SetInodeFlag(const std::string &path, int flag, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
-int RemoveEntry(const char *path, const struct stat *, int, FTW *)
-{
-    ::remove(path);
-    return 0;
-}
-
-// A directory of the test's own, removed with all it holds: its names may be any bytes, which a
-// QTemporaryDir could not remove.
-class Sandbox
-{
-public:
-    Sandbox()
-    {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/frostloom-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_root = pattern;
-    }
-    ~Sandbox()
-    {
-        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
-            (*undo)();
-        if (!m_root.empty())
-            ::nftw(m_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    Sandbox(const Sandbox &) = delete;
-    Sandbox &operator=(const Sandbox &) = delete;
-
-    bool valid() const { return !m_root.empty(); }
-    const std::string &root() const { return m_root; }
-    std::string operator/(const std::string &name) const { return m_root + "/" + name; }
-
-    // Keeps a file from being written, or a directory from taking a new entry, until the sandbox
-    // goes; returns whether it holds. Root passes over permission bits, so for root the entry is
-    // made immutable instead.
-    bool Lock(const std::string &name)
-    {
-        const std::string path = *this / name;
-        struct stat status
-        {
-        };
-        if (::lstat(path.c_str(), &status) != 0)
-            return false;
-        const mode_t mode = status.st_mode & 07777;
-        if (::geteuid() == 0) {
-            if (!SetFlag(name, FS_IMMUTABLE_FL))
-                return false;
-        } else {
-            if (::chmod(path.c_str(), mode & ~0222U) != 0)
-                return false;
-            m_undo.emplace_back([path, mode] { ::chmod(path.c_str(), mode); });
-        }
-        if (!S_ISDIR(status.st_mode))
-            return ::access(path.c_str(), W_OK) != 0;
-        const std::string probe = path + "/probe";
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return true;
-        ::close(fd);
-        ::unlink(probe.c_str());
-        return false;
-    }
-
-    // An inode flag, cleared again before the sandbox goes.
-    bool SetFlag(const std::string &name, int flag)
-    {
-        const std::string path = *this / name;
-        if (!SetInodeFlag(path, flag, true))
-            return false;
-        m_undo.emplace_back([path, flag] { SetInodeFlag(path, flag, false); });
-        return true;
-    }
-
-private:
-    std::string m_root;
-    std::vector<std::function<void()>> m_undo;
-};
 
 // Sets the process's umask for the life of the object.
 class Umask
@@ -958,122 +821,6 @@ TEST(ImageBatch, ACommitStoppedPartWayCountsTheGroupsInPlace)
         << *outcome.failure;
     EXPECT_EQ(ReadFile(box / "kept.bmp"), QByteArray("old"));
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"kept.bmp", "t1.bmp", "t2.bmp"}));
-}
-
-// Relative names resolve against the current directory, so the cases run inside the sandbox.
-class SharedFile : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_box.valid());
-        m_saved = std::filesystem::current_path();
-        ASSERT_EQ(::chdir(m_box.root().c_str()), 0);
-        m_entered = true;
-        ASSERT_TRUE(WriteFile("x.bmp", "x"));
-        ASSERT_EQ(::mkdir("sub", 0755), 0);
-        ASSERT_TRUE(WriteFile("sub/y.bmp", "y"));
-        ASSERT_EQ(::symlink("sub", "linkdir"), 0);
-        ASSERT_EQ(::link("x.bmp", "hard.bmp"), 0);
-        ASSERT_EQ(::symlink("x.bmp", "xlink.bmp"), 0);
-        ASSERT_EQ(::symlink("loop2", "loop1"), 0);
-        ASSERT_EQ(::symlink("loop1", "loop2"), 0);
-        ASSERT_EQ(::symlink("loopdir", "loopdir"), 0);
-        ASSERT_EQ(::symlink("none.bmp", "dangling.bmp"), 0);
-    }
-    void TearDown() override
-    {
-        if (m_entered)
-            std::filesystem::current_path(m_saved);
-    }
-
-    Sandbox m_box;
-    std::filesystem::path m_saved;
-    bool m_entered = false;
-};
-
-TEST_F(SharedFile, TellsWhenTwoNamesLeadToOneFile)
-{
-    struct Case
-    {
-        std::string first;
-        std::string second;
-        bool same;
-    };
-    const std::vector<Case> cases{
-        {"x.bmp", "./x.bmp", true},
-        {"x.bmp", m_box / "x.bmp", true},
-        {"x.bmp", "sub/../x.bmp", true},
-        {"sub/y.bmp", "linkdir/y.bmp", true},
-        {"x.bmp", "hard.bmp", true},
-        {"x.bmp", "xlink.bmp", true},
-        {"new.bmp", "./new.bmp", true},
-        {"new.bmp", "sub/../new.bmp", true},
-        {"new.bmp", m_box / "new.bmp", true},
-        // ".." after a link to a directory leads to the parent of where the link leads.
-        {"new.bmp", "linkdir/../new.bmp", true},
-        {"sub/new.bmp", "linkdir/new.bmp", true},
-        {"sub/new.bmp", "sub//new.bmp", true},
-        {"caf\xE9.bmp", "./caf\xE9.bmp", true},
-        {"x.bmp", "sub/x.bmp", false},
-        {"sub/y.bmp", "y.bmp", false},
-        {"new.bmp", "sub/new.bmp", false},
-        {"new.bmp", "New.bmp", false},
-        {"a\xE9.bmp", "a\xE8.bmp", false},
-        {"x.bmp", "hard.bmp.new", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(DisplayName(c.first) + " and " + DisplayName(c.second));
-        const auto problem = FindSharedFile({{"--tile", c.first}, {"--preview", c.second}});
-        const auto first = IdentityOf(c.first);
-        const auto second = IdentityOf(c.second);
-        ASSERT_TRUE(first && second);
-        EXPECT_EQ(*first == *second, c.same);
-        if (!c.same) {
-            EXPECT_FALSE(problem) << problem->message;
-            continue;
-        }
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->kind, OutputProblem::SameFile);
-        EXPECT_NE(problem->message.find("--tile \"" + DisplayName(c.first) + "\""),
-                  std::string::npos)
-            << problem->message;
-        EXPECT_NE(problem->message.find("--preview \"" + DisplayName(c.second) + "\""),
-                  std::string::npos)
-            << problem->message;
-    }
-    EXPECT_EQ(EntriesOf(m_box.root()).count("new.bmp"), 0U) << "asking created the file";
-}
-
-TEST_F(SharedFile, FindsAPairThatIsNotSideBySide)
-{
-    const auto problem =
-        FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}, {"--sheet", "./t.bmp"}});
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->kind, OutputProblem::SameFile);
-    EXPECT_NE(problem->message.find("--tile \"t.bmp\""), std::string::npos) << problem->message;
-    EXPECT_NE(problem->message.find("--sheet \"./t.bmp\""), std::string::npos) << problem->message;
-    EXPECT_FALSE(FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}}));
-}
-
-TEST_F(SharedFile, ReportsANameThatLeadsNowhere)
-{
-    for (const std::string bad :
-         {"loop1", "loopdir/x.bmp", "dangling.bmp", "missing/x.bmp", "x.bmp/y.bmp", ""}) {
-        SCOPED_TRACE(bad);
-        const auto problem = FindSharedFile({{"--tile", "fine.bmp"}, {"--preview", bad}});
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->kind, OutputProblem::Unresolvable);
-        // Built up step by step: g++ 12 sees a false overlap in "\"" + name + "\"" here.
-        std::string shown = "\"";
-        shown += DisplayName(bad);
-        shown += '"';
-        EXPECT_NE(problem->message.find(shown), std::string::npos) << problem->message;
-        std::string reason;
-        EXPECT_FALSE(IdentityOf(bad, &reason));
-        EXPECT_FALSE(reason.empty());
-        EXPECT_FALSE(IdentityOf(bad));
-    }
 }
 
 } // namespace

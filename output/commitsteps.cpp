@@ -1,0 +1,160 @@
+#include "commitsteps.h"
+
+#include "bytepath.h"
+#include "filelook.h"
+#include "names.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace frostloom {
+
+namespace {
+
+// Up to this many temporaries on one file system are flushed one by one; beyond it, the file
+// system is flushed once, which costs one wait on the disk instead of one a file.
+constexpr std::size_t kFlushEachUpTo = 8;
+
+// The temporaries waiting on one file system, and one directory there to flush it through.
+struct Waiting
+{
+    std::vector<const ImageTarget *> targets;
+    std::string directory;
+};
+
+// Opens the directory of each temporary once and sorts the temporaries by their file system.
+std::optional<std::string> SortByFileSystem(const std::vector<const ImageTarget *> &targets,
+                                            OpenDirectories &directories,
+                                            std::map<dev_t, Waiting> &byFileSystem)
+{
+    for (const ImageTarget *target : targets) {
+        if (target->way != WriteWay::Replace)
+            continue;
+        const std::string directory = DirectoryOf(target->path);
+        auto [place, fresh] = directories.try_emplace(directory);
+        if (fresh)
+            place->second =
+                Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat status
+        {
+        };
+        if (!place->second.valid() || ::fstat(place->second.get(), &status) != 0) {
+            return "Cannot open the directory \"" + DisplayName(directory)
+                   + "\": " + SystemReason(errno) + ".";
+        }
+        Waiting &waiting = byFileSystem[status.st_dev];
+        waiting.targets.push_back(target);
+        waiting.directory = directory;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FlushFileSystem(const Waiting &waiting,
+                                           const OpenDirectories &directories)
+{
+    if (waiting.targets.size() > kFlushEachUpTo) {
+        if (::syncfs(directories.at(waiting.directory).get()) != 0) {
+            return "Cannot flush the files beside \""
+                   + DisplayName(waiting.targets.front()->fileName)
+                   + "\" to disk: " + SystemReason(errno) + ".";
+        }
+        return std::nullopt;
+    }
+    for (const ImageTarget *target : waiting.targets) {
+        Descriptor fd(::open(target->temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd.valid() || ::fdatasync(fd.get()) != 0)
+            return Failure(target->fileName, SystemReason(errno));
+    }
+    return std::nullopt;
+}
+
+// Opened and written as it is, like any program writing to it.
+std::optional<std::string> WriteInto(const ImageTarget &target)
+{
+    const int flags = O_WRONLY | O_CLOEXEC | (target.way == WriteWay::InPlace ? O_TRUNC : 0);
+    Descriptor fd(::open(target.path.c_str(), flags));
+    if (!fd.valid())
+        return Failure(target.fileName, SystemReason(errno));
+    if (const int error = WriteAll(
+            fd.get(), {target.bytes.constData(), static_cast<std::size_t>(target.bytes.size())});
+        error != 0)
+        return Failure(target.fileName, SystemReason(error));
+    if (target.way == WriteWay::InPlace && ::fdatasync(fd.get()) != 0)
+        return Failure(target.fileName, SystemReason(errno));
+    if (const int error = fd.Close(); error != 0)
+        return Failure(target.fileName, SystemReason(error));
+    return std::nullopt;
+}
+
+// Some file systems cannot flush a directory at all; what was renamed is in place either way.
+bool CannotFlushDirectories(int error)
+{
+    return error == EINVAL || error == EBADF || error == EACCES;
+}
+
+} // namespace
+
+std::optional<std::string> FlushTemporaries(const std::vector<const ImageTarget *> &targets,
+                                            OpenDirectories &directories)
+{
+    std::map<dev_t, Waiting> byFileSystem;
+    if (auto failure = SortByFileSystem(targets, directories, byFileSystem))
+        return failure;
+    for (const auto &[device, waiting] : byFileSystem) {
+        if (auto failure = FlushFileSystem(waiting, directories))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
+                                           std::vector<std::string> &written)
+{
+    for (ImageTarget &target : targets) {
+        if (target.way != WriteWay::Replace)
+            continue;
+        if (::rename(target.temporary.c_str(), target.path.c_str()) != 0)
+            return Failure(target.fileName, SystemReason(errno));
+        target.temporary.clear();
+        written.push_back(target.fileName);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
+                                        std::vector<std::string> &written)
+{
+    for (const ImageTarget &target : targets) {
+        if (target.way == WriteWay::Replace)
+            continue;
+        if (auto failure = WriteInto(target))
+            return failure;
+        written.push_back(target.fileName);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FlushDirectories(const OpenDirectories &directories)
+{
+    for (const auto &[directory, fd] : directories) {
+        if (::fsync(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
+            return "Cannot flush the directory \"" + DisplayName(directory)
+                   + "\" to disk: " + SystemReason(errno) + ".";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AlreadyReplaced(const std::vector<std::string> &names)
+{
+    if (names.empty())
+        return {};
+    std::string text = " Already written: ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "\"" : ", \"") + DisplayName(names[i]) + "\"";
+    return text + ".";
+}
+
+} // namespace frostloom

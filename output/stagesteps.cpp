@@ -1,0 +1,123 @@
+#include "stagesteps.h"
+
+#include "bytepath.h"
+#include "descriptordevice.h"
+#include "filelook.h"
+#include "systemcalls.h"
+
+#include <QBuffer>
+
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace frostloom {
+
+namespace {
+
+std::string TemporaryName(const std::string &directory, unsigned attempt)
+{
+    static unsigned long long counter = 0;
+    const auto clock = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mix = clock ^ (static_cast<unsigned long long>(::getpid()) << 32U)
+                                   ^ (++counter * 0x9E3779B9ULL) ^ attempt;
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
+        suffix += kDigits[value % 36];
+    return JoinPath(directory, ".frostloom-" + suffix);
+}
+
+} // namespace
+
+std::optional<std::string> ResolveTarget(ImageTarget &target)
+{
+    const std::string &name = target.fileName;
+    if (name.empty())
+        return Failure(name, "the file name is empty");
+    if (auto reason = Look(name, &target.status, &target.exists))
+        return Failure(name, *reason);
+    if (!target.exists) {
+        if (LastPartOf(name).empty())
+            return Failure(name, "the name ends in a slash, so it can only name a directory");
+        target.path = name;
+        return std::nullopt;
+    }
+    if (S_ISDIR(target.status.st_mode))
+        return Failure(name, "it is a directory");
+    if (!S_ISREG(target.status.st_mode)) {
+        target.way = WriteWay::WriteThrough;
+        target.path = name;
+        return std::nullopt;
+    }
+    int error = 0;
+    const auto resolved = RealPath(name, &error);
+    if (!resolved)
+        return Failure(name, SystemReason(error));
+    target.path = *resolved;
+    if (::access(target.path.c_str(), W_OK) != 0)
+        return Failure(name, SystemReason(errno));
+    return std::nullopt;
+}
+
+std::optional<std::string> EncodeInMemory(ImageTarget &target)
+{
+    QBuffer buffer(&target.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::string reason;
+    if (!EncodeImage(target.file->image, target.file->format, buffer, &reason))
+        return Failure(target.fileName, reason);
+    target.size = static_cast<std::uint64_t>(target.bytes.size());
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteTemporary(ImageTarget &target)
+{
+    const std::string directory = DirectoryOf(target.path);
+    Descriptor fd;
+    int error = EEXIST;
+    for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        target.temporary = TemporaryName(directory, attempt);
+        // 0666 less the umask for a new file, as any program would create it.
+        fd = Descriptor(::open(target.temporary.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        error = fd.valid() ? 0 : errno;
+    }
+    if (error != 0) {
+        target.temporary.clear();
+        // A writable file in a directory that takes no new file can still be written in place.
+        if (target.exists && (error == EACCES || error == EPERM)) {
+            target.way = WriteWay::InPlace;
+            return EncodeInMemory(target);
+        }
+        return Failure(target.fileName, SystemReason(error));
+    }
+    if (target.exists) {
+        // The file keeps its permissions, and its owner where the process may keep it.
+        if (::fchmod(fd.get(), target.status.st_mode & 07777) != 0)
+            return Failure(target.fileName, SystemReason(errno));
+        if (target.status.st_uid != ::geteuid() || target.status.st_gid != ::getegid()) {
+            // Only root may give a file away; where it may not, the new file is the writer's,
+            // as any editor saving it would leave it.
+            const bool keptOwner =
+                ::fchown(fd.get(), target.status.st_uid, target.status.st_gid) == 0;
+            static_cast<void>(keptOwner);
+        }
+    }
+    DescriptorDevice device(fd.get());
+    std::string reason;
+    if (!EncodeImage(target.file->image, target.file->format, device, &reason)
+        || !device.flushAll()) {
+        return Failure(target.fileName,
+                       device.error() != 0 ? SystemReason(device.error()) : reason);
+    }
+    target.size = static_cast<std::uint64_t>(device.taken());
+    if (const int closeError = fd.Close(); closeError != 0)
+        return Failure(target.fileName, SystemReason(closeError));
+    return std::nullopt;
+}
+
+} // namespace frostloom

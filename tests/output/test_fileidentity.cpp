@@ -1,0 +1,134 @@
+#include "fileidentity.h"
+#include "names.h"
+#include "sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace frostloom {
+namespace {
+
+// Relative names resolve against the current directory, so the cases run inside the sandbox.
+class SharedFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_box.valid());
+        m_saved = std::filesystem::current_path();
+        ASSERT_EQ(::chdir(m_box.root().c_str()), 0);
+        m_entered = true;
+        ASSERT_TRUE(WriteFile("x.bmp", "x"));
+        ASSERT_EQ(::mkdir("sub", 0755), 0);
+        ASSERT_TRUE(WriteFile("sub/y.bmp", "y"));
+        ASSERT_EQ(::symlink("sub", "linkdir"), 0);
+        ASSERT_EQ(::link("x.bmp", "hard.bmp"), 0);
+        ASSERT_EQ(::symlink("x.bmp", "xlink.bmp"), 0);
+        ASSERT_EQ(::symlink("loop2", "loop1"), 0);
+        ASSERT_EQ(::symlink("loop1", "loop2"), 0);
+        ASSERT_EQ(::symlink("loopdir", "loopdir"), 0);
+        ASSERT_EQ(::symlink("none.bmp", "dangling.bmp"), 0);
+    }
+    void TearDown() override
+    {
+        if (m_entered)
+            std::filesystem::current_path(m_saved);
+    }
+
+    Sandbox m_box;
+    std::filesystem::path m_saved;
+    bool m_entered = false;
+};
+
+TEST_F(SharedFile, TellsWhenTwoNamesLeadToOneFile)
+{
+    struct Case
+    {
+        std::string first;
+        std::string second;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"x.bmp", "./x.bmp", true},
+        {"x.bmp", m_box / "x.bmp", true},
+        {"x.bmp", "sub/../x.bmp", true},
+        {"sub/y.bmp", "linkdir/y.bmp", true},
+        {"x.bmp", "hard.bmp", true},
+        {"x.bmp", "xlink.bmp", true},
+        {"new.bmp", "./new.bmp", true},
+        {"new.bmp", "sub/../new.bmp", true},
+        {"new.bmp", m_box / "new.bmp", true},
+        // ".." after a link to a directory leads to the parent of where the link leads.
+        {"new.bmp", "linkdir/../new.bmp", true},
+        {"sub/new.bmp", "linkdir/new.bmp", true},
+        {"sub/new.bmp", "sub//new.bmp", true},
+        {"caf\xE9.bmp", "./caf\xE9.bmp", true},
+        {"x.bmp", "sub/x.bmp", false},
+        {"sub/y.bmp", "y.bmp", false},
+        {"new.bmp", "sub/new.bmp", false},
+        {"new.bmp", "New.bmp", false},
+        {"a\xE9.bmp", "a\xE8.bmp", false},
+        {"x.bmp", "hard.bmp.new", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(DisplayName(c.first) + " and " + DisplayName(c.second));
+        const auto problem = FindSharedFile({{"--tile", c.first}, {"--preview", c.second}});
+        const auto first = IdentityOf(c.first);
+        const auto second = IdentityOf(c.second);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(*first == *second, c.same);
+        if (!c.same) {
+            EXPECT_FALSE(problem) << problem->message;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+        EXPECT_NE(problem->message.find("--tile \"" + DisplayName(c.first) + "\""),
+                  std::string::npos)
+            << problem->message;
+        EXPECT_NE(problem->message.find("--preview \"" + DisplayName(c.second) + "\""),
+                  std::string::npos)
+            << problem->message;
+    }
+    EXPECT_EQ(EntriesOf(m_box.root()).count("new.bmp"), 0U) << "asking created the file";
+}
+
+TEST_F(SharedFile, FindsAPairThatIsNotSideBySide)
+{
+    const auto problem =
+        FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}, {"--sheet", "./t.bmp"}});
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+    EXPECT_NE(problem->message.find("--tile \"t.bmp\""), std::string::npos) << problem->message;
+    EXPECT_NE(problem->message.find("--sheet \"./t.bmp\""), std::string::npos) << problem->message;
+    EXPECT_FALSE(FindSharedFile({{"--tile", "t.bmp"}, {"--preview", "p.bmp"}}));
+}
+
+TEST_F(SharedFile, ReportsANameThatLeadsNowhere)
+{
+    for (const std::string bad :
+         {"loop1", "loopdir/x.bmp", "dangling.bmp", "missing/x.bmp", "x.bmp/y.bmp", ""}) {
+        SCOPED_TRACE(bad);
+        const auto problem = FindSharedFile({{"--tile", "fine.bmp"}, {"--preview", bad}});
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, OutputProblem::Unresolvable);
+        // Built up step by step: g++ 12 sees a false overlap in "\"" + name + "\"" here.
+        std::string shown = "\"";
+        shown += DisplayName(bad);
+        shown += '"';
+        EXPECT_NE(problem->message.find(shown), std::string::npos) << problem->message;
+        std::string reason;
+        EXPECT_FALSE(IdentityOf(bad, &reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_FALSE(IdentityOf(bad));
+    }
+}
+
+} // namespace
+} // namespace frostloom
