@@ -1,4 +1,3 @@
-#include "batch.h"
 #include "canvasimage.h"
 #include "console.h"
 #include "descriptordevice.h"
@@ -8,6 +7,8 @@
 #include "imageencoding.h"
 #include "imagefiles.h"
 #include "names.h"
+#include "outputnames.h"
+#include "remakecommand.h"
 #include "systemcalls.h"
 #include "versiontext.h"
 

@@ -1,7 +1,8 @@
 #include "genoptions.h"
 
-#include "batch.h"
 #include "names.h"
+#include "outputnames.h"
+#include "remakecommand.h"
 
 #include <algorithm>
 #include <charconv>
