@@ -3,6 +3,7 @@
 #include "descriptordevice.h"
 #include "errors.h"
 #include "genoptions.h"
+#include "genusage.h"
 #include "icegenerator.h"
 #include "imageencoding.h"
 #include "imagefiles.h"
@@ -10,6 +11,7 @@
 #include "outputnames.h"
 #include "remakecommand.h"
 #include "systemcalls.h"
+#include "uniformsreader.h"
 #include "versiontext.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "names.h"
 #include "outputnames.h"
 #include "remakecommand.h"
+#include "uniformsreader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,30 +23,6 @@ std::optional<Entry> entryFor(std::string_view option)
             return entry;
     }
     return std::nullopt;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A whole token must be a finite decimal number that fits a double, nothing before or after it.
-std::optional<double> parseDecimal(std::string_view token)
-{
-    // from_chars takes a leading minus but not a plus.
-    if (token.starts_with('+')) {
-        token.remove_prefix(1);
-        if (token.starts_with('-') || token.starts_with('+'))
-            return std::nullopt;
-    }
-    if (token.empty())
-        return std::nullopt;
-    double value = 0.0;
-    const char *last = token.data() + token.size();
-    const auto result = std::from_chars(token.data(), last, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 // Binary data goes to standard output only where it is asked for in so many words, once, and
@@ -94,7 +71,7 @@ std::string_view EntryOption(Entry entry)
 
 std::optional<float> ParseSeed(std::string_view text)
 {
-    const auto seed = parseDecimal(text);
+    const auto seed = ParseDecimal(text);
     // Up to halfway to the next power of two a number still rounds to the largest float;
     // from there on it would be infinite.
     constexpr double kInfinityFrom = 0x1.ffffffp127;
@@ -258,139 +235,6 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
     // lead to one file is for the output layer to tell, which sees links and spellings too.
     static_cast<void>(OutputNames(options));
     return options;
-}
-
-UniformsReader::UniformsReader(std::string_view sourceName)
-    : m_shownSource(DisplayExcerpt(sourceName))
-{
-}
-
-void UniformsReader::Feed(std::string_view chunk)
-{
-    std::size_t pos = 0;
-    while (pos < chunk.size()) {
-        if (isBlank(chunk[pos])) {
-            if (!m_pending.empty()) {
-                takeWord(m_pending);
-                m_pending.clear();
-            }
-            if (chunk[pos] == '\n')
-                ++m_line;
-            ++pos;
-            continue;
-        }
-        std::size_t end = pos;
-        while (end < chunk.size() && !isBlank(chunk[end]))
-            ++end;
-        const std::string_view word = chunk.substr(pos, end - pos);
-        pos = end;
-        // Checked before anything is kept, so an endless word never grows past the bound.
-        if (word.size() > kMaxUniformWord - m_pending.size()) {
-            const std::string start = m_pending + std::string(word.substr(0, kMaxUniformWord));
-            throw UsageError(where() + "a word longer than " + std::to_string(kMaxUniformWord)
-                             + " bytes, " + Quoted(start) + ", is no number");
-        }
-        if (end == chunk.size()) {
-            m_pending += word; // the next chunk may go on with it
-        } else if (m_pending.empty()) {
-            takeWord(word);
-        } else {
-            m_pending += word;
-            takeWord(m_pending);
-            m_pending.clear();
-        }
-    }
-}
-
-std::vector<float> UniformsReader::Finish()
-{
-    if (!m_pending.empty()) {
-        takeWord(m_pending);
-        m_pending.clear();
-    }
-    return std::move(m_numbers);
-}
-
-void UniformsReader::takeWord(std::string_view word)
-{
-    if (m_numbers.size() == kMaxUniforms) {
-        throw UsageError(where() + "more than " + std::to_string(kMaxUniforms)
-                         + " numbers, where a tile draws at most 16768");
-    }
-    const auto value = parseDecimal(word);
-    if (!value)
-        throw UsageError(where() + Quoted(word) + " is not a decimal number of a usable size");
-    const auto u = static_cast<float>(*value);
-    if (!(u >= 0.0F && u < 1.0F))
-        throw UsageError(where() + Quoted(word) + " lies outside [0, 1) in single precision");
-    m_numbers.push_back(u);
-}
-
-std::string UniformsReader::where() const
-{
-    return m_shownSource + ":" + std::to_string(m_line) + ": ";
-}
-
-std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceName)
-{
-    UniformsReader reader(sourceName);
-    reader.Feed(text);
-    return reader.Finish();
-}
-
-std::string_view GenUsage()
-{
-    return R"(Usage: frostloom-gen [OPTION]...
-Makes a seamless 32 x 32 random ice tile and its 8 x 8 preview, as the window's
-Random Ice does.
-
-Colour columns (K is 0 to 3 for the background colours BG-1 to BG-4, 4 for Ice;
-TEXT is read as the window reads what is typed into the entry; entries not
-given keep their defaults):
-  --red K=TEXT         red component of column K (at most 3 characters)
-  --green K=TEXT       green component of column K (at most 3 characters)
-  --blue K=TEXT        blue component of column K (at most 3 characters)
-  --percent K=TEXT     percent of column K; all four background percents 0
-                       give a flat tile of the ice colour
-
-Random numbers (by default the seed is the time of day, as in the window):
-  --seed S             seed the built-in generator with S; one seed, one tile
-  --uniforms FILE      take the uniform numbers from FILE ('-' for standard
-                       input): decimal numbers in [0, 1) separated by white
-                       space, at most 10000000 of them
-
-Output (a name ending in .png, in any case, gives a PNG file, any other name a
-24-bit BMP file; '-' is standard output, which must not be a terminal):
-  --tile FILE          write the 32 x 32 tile
-  --preview FILE       write the 256 x 256 preview
-  --format FORMAT      write every output as bmp or png, whatever its name;
-                       needed when an output is '-'
-  --stats              print "uniforms=U strokes=S covered=C"
-At least one of --tile, --preview, --sheet and --stats is needed. While a
-picture goes to standard output, the printed lines go to standard error.
-
-Variants:
-  --count N            make N tiles (1 to 100000) from the consecutive seeds S,
-                       S+1, ...; %d in the --tile and --preview names (or %03d
-                       and the like, %% for a percent sign) stands for the
-                       index, counted from 1, and is needed when N is above 1;
-                       for every tile a command line that makes it again is
-                       printed once its files are in place
-  --sheet FILE         write every preview into one picture (at most 1024
-                       previews), left to right in one row by default
-  --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
-                       filled left to right and top to bottom, empty cells
-                       black
-
-  --help               show this help and exit
-  --version            show the version and exit
-  --                   end the options
-
-Exit status: 0 on success; 1 when reading the --uniforms file or the columns,
-generating, writing a file or writing to standard output fails (no file of
-that tile is written then; with --count, the tiles made before stay); 2 on a
-usage error, two outputs that name one file among them.
-)";
 }
 
 } // namespace frostloom
