@@ -16,6 +16,77 @@ namespace frostloom {
 
 namespace {
 
+// The arguments in the order they come, one option at a time with its value.
+class Arguments
+{
+public:
+    explicit Arguments(std::span<const std::string_view> args) : m_args(args) {}
+
+    bool atEnd() const { return m_next >= m_args.size(); }
+
+    // Moves on to the next argument; an option written "--name=value" holds its value.
+    void takeNext()
+    {
+        m_argument = m_args[m_next++];
+        m_name = m_argument;
+        m_inlineValue.reset();
+        if (!m_argument.starts_with("--"))
+            return;
+        if (const auto eq = m_argument.find('='); eq != std::string_view::npos) {
+            m_name = m_argument.substr(0, eq);
+            m_inlineValue = m_argument.substr(eq + 1);
+        }
+    }
+
+    std::string_view argument() const { return m_argument; }
+    std::string_view name() const { return m_name; }
+
+    // The value after "=", or else the next argument, which it uses up.
+    std::string_view value()
+    {
+        if (m_inlineValue)
+            return *m_inlineValue;
+        if (atEnd())
+            throw UsageError(std::string(m_name) + " needs a value");
+        return m_args[m_next++];
+    }
+
+    // For an option that is a switch.
+    void noValue() const
+    {
+        if (m_inlineValue)
+            throw UsageError(std::string(m_name) + " takes no value");
+    }
+
+    // A count from 1 to most, written in decimal digits and nothing else.
+    int wholeNumber(int most)
+    {
+        const std::string_view text = value();
+        int number = 0;
+        const char *last = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), last, number);
+        if (result.ec != std::errc() || result.ptr != last || number < 1 || number > most) {
+            throw UsageError(std::string(m_name) + " wants a whole number from 1 to "
+                             + std::to_string(most) + ", not " + Quoted(text));
+        }
+        return number;
+    }
+
+    // The tool takes no operands, so whatever follows the end of the options is one.
+    void endOfOptions() const
+    {
+        if (!atEnd())
+            throw UsageError("unexpected operand " + Quoted(m_args[m_next]));
+    }
+
+private:
+    std::span<const std::string_view> m_args;
+    std::size_t m_next = 0;
+    std::string_view m_argument;
+    std::string_view m_name;
+    std::optional<std::string_view> m_inlineValue;
+};
+
 std::optional<Entry> entryFor(std::string_view option)
 {
     for (const Entry entry : kEntries) {
@@ -23,6 +94,140 @@ std::optional<Entry> entryFor(std::string_view option)
             return entry;
     }
     return std::nullopt;
+}
+
+// "--red K=TEXT" and its kind; each entry of each column is given at most once.
+void readEntry(Entry entry, Arguments &args, GenOptions &options,
+               std::set<std::pair<Entry, int>> &given)
+{
+    const std::string name(args.name());
+    const std::string_view assignment = args.value();
+    const auto eq = assignment.find('=');
+    const std::string_view column = assignment.substr(0, eq);
+    if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0' || column[0] > '4') {
+        throw UsageError(name + " wants K=TEXT with a column K from 0 to 4, not "
+                         + Quoted(assignment));
+    }
+    const int k = column[0] - '0';
+    const std::string_view text = assignment.substr(eq + 1);
+    if (entry != Entry::Percent
+        && EntryLength(text) > static_cast<std::size_t>(kColourEntryLength)) {
+        throw UsageError(name + " " + std::to_string(k) + "=" + Quoted(text)
+                         + " is longer than the 3 characters a colour entry holds");
+    }
+    if (!given.insert({entry, k}).second)
+        throw UsageError(name + " is given twice for column " + std::to_string(k));
+    EntryText(options.columns[static_cast<std::size_t>(k)], entry) = std::string(text);
+}
+
+void readSeed(Arguments &args, GenOptions &options)
+{
+    const std::string_view text = args.value();
+    options.seed = ParseSeed(text);
+    if (!options.seed)
+        throw UsageError("--seed wants a number, not " + Quoted(text));
+}
+
+void readFormat(Arguments &args, GenOptions &options)
+{
+    const std::string_view text = args.value();
+    options.format = FormatNamed(text);
+    if (!options.format)
+        throw UsageError("--format wants bmp or png, not " + Quoted(text));
+}
+
+template <std::optional<std::string> GenOptions::*file>
+void readFileName(Arguments &args, GenOptions &options)
+{
+    options.*file = std::string(args.value());
+}
+
+template <std::optional<int> GenOptions::*number, int most>
+void readWholeNumber(Arguments &args, GenOptions &options)
+{
+    options.*number = args.wholeNumber(most);
+}
+
+template <bool GenOptions::*flag> void readSwitch(Arguments &args, GenOptions &options)
+{
+    args.noValue();
+    options.*flag = true;
+}
+
+using OptionReader = void (*)(Arguments &, GenOptions &);
+
+struct NamedOption
+{
+    std::string_view name;
+    OptionReader read;
+};
+
+// Every option but the colour entries.
+constexpr NamedOption kOptions[] = {
+    {"--seed", readSeed},
+    {"--uniforms", readFileName<&GenOptions::uniformsFile>},
+    {"--tile", readFileName<&GenOptions::tileFile>},
+    {"--preview", readFileName<&GenOptions::previewFile>},
+    {"--count", readWholeNumber<&GenOptions::count, kMaxCount>},
+    {"--sheet", readFileName<&GenOptions::sheetFile>},
+    {"--sheet-columns", readWholeNumber<&GenOptions::sheetColumns, kMaxSheetCount>},
+    {"--format", readFormat},
+    {"--stats", readSwitch<&GenOptions::stats>},
+    {"--help", readSwitch<&GenOptions::help>},
+    {"-h", readSwitch<&GenOptions::help>},
+    {"--version", readSwitch<&GenOptions::version>},
+};
+
+OptionReader readerFor(std::string_view name)
+{
+    for (const NamedOption &option : kOptions) {
+        if (option.name == name)
+            return option.read;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void refuseArgument(std::string_view arg)
+{
+    if (!arg.starts_with('-') || arg == kStandardOutput)
+        throw UsageError("unexpected operand " + Quoted(arg));
+    throw UsageError("unknown option " + Quoted(arg));
+}
+
+void checkRandomSource(const GenOptions &options)
+{
+    if (options.seed && options.uniformsFile)
+        throw UsageError("--seed and --uniforms exclude each other");
+    if (options.count && options.uniformsFile) {
+        // The list starts again for every tile, so all of them would come out the same.
+        throw UsageError("--count and --uniforms exclude each other");
+    }
+}
+
+// Every tile's line gives the column texts and the names back as they were typed, and no
+// one-line form does that for a text that ends in a line feed: the shell drops it.
+void checkRemakeable(const GenOptions &options)
+{
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (const Entry entry : kEntries) {
+            const std::string &text =
+                EntryText(options.columns[static_cast<std::size_t>(k)], entry);
+            if (!QuotableOnOneLine(text)) {
+                throw UsageError(std::string(EntryOption(entry)) + " " + std::to_string(k) + "="
+                                 + Quoted(text)
+                                 + " ends in a line feed, and no command line printed for a "
+                                   "tile could give that text back");
+            }
+        }
+    }
+    for (const auto &[option, file] :
+         {std::pair{"--tile", &options.tileFile}, std::pair{"--preview", &options.previewFile}}) {
+        if (*file && !QuotableOnOneLine(**file)) {
+            throw UsageError(std::string(option) + " " + Quoted(**file)
+                             + " ends in a line feed, and no command line printed for a tile "
+                               "could give that name back");
+        }
+    }
 }
 
 // Binary data goes to standard output only where it is asked for in so many words, once, and
@@ -53,6 +258,20 @@ void checkStandardOutput(const GenOptions &options)
                              + " would put many pictures into one stream; only --sheet can "
                                "go to standard output then");
         }
+    }
+}
+
+void checkSheetColumns(const GenOptions &options)
+{
+    if (options.sheetColumns && !options.sheetFile)
+        throw UsageError("--sheet-columns lays out a sheet, and no --sheet is given");
+}
+
+void checkSheetSize(const GenOptions &options)
+{
+    if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
+        throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
+                         + " previews, not " + std::to_string(*options.count));
     }
 }
 
@@ -96,145 +315,34 @@ std::size_t EntryLength(std::string_view utf8)
 GenOptions ParseGenOptions(std::span<const std::string_view> args)
 {
     GenOptions options;
-    std::set<std::pair<Entry, int>> given;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::string_view name = arg;
-        std::optional<std::string_view> inlineValue;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                inlineValue = arg.substr(eq + 1);
-            }
-        }
-        const auto value = [&]() -> std::string_view {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError(std::string(name) + " needs a value");
-            return args[++i];
-        };
-        // A count from 1 to most, written in decimal digits and nothing else.
-        const auto wholeNumber = [&](std::string_view text, int most) {
-            int number = 0;
-            const char *last = text.data() + text.size();
-            const auto result = std::from_chars(text.data(), last, number);
-            if (result.ec != std::errc() || result.ptr != last || number < 1 || number > most) {
-                throw UsageError(std::string(name) + " wants a whole number from 1 to "
-                                 + std::to_string(most) + ", not " + Quoted(text));
-            }
-            return number;
-        };
-        const auto flag = [&] {
-            if (inlineValue)
-                throw UsageError(std::string(name) + " takes no value");
-        };
-
-        if (const auto entry = entryFor(name)) {
-            const std::string_view assignment = value();
-            const auto eq = assignment.find('=');
-            const std::string_view column = assignment.substr(0, eq);
-            if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0'
-                || column[0] > '4') {
-                throw UsageError(std::string(name)
-                                 + " wants K=TEXT with a column K from 0 to 4, not "
-                                 + Quoted(assignment));
-            }
-            const int k = column[0] - '0';
-            const std::string_view text = assignment.substr(eq + 1);
-            if (*entry != Entry::Percent
-                && EntryLength(text) > static_cast<std::size_t>(kColourEntryLength)) {
-                throw UsageError(std::string(name) + " " + std::to_string(k) + "=" + Quoted(text)
-                                 + " is longer than the 3 characters a colour entry holds");
-            }
-            if (!given.insert({*entry, k}).second)
-                throw UsageError(std::string(name) + " is given twice for column "
-                                 + std::to_string(k));
-            EntryText(options.columns[static_cast<std::size_t>(k)], *entry) = std::string(text);
-        } else if (name == "--seed") {
-            const std::string_view text = value();
-            options.seed = ParseSeed(text);
-            if (!options.seed)
-                throw UsageError("--seed wants a number, not " + Quoted(text));
-        } else if (name == "--uniforms") {
-            options.uniformsFile = std::string(value());
-        } else if (name == "--tile") {
-            options.tileFile = std::string(value());
-        } else if (name == "--preview") {
-            options.previewFile = std::string(value());
-        } else if (name == "--count") {
-            options.count = wholeNumber(value(), kMaxCount);
-        } else if (name == "--sheet") {
-            options.sheetFile = std::string(value());
-        } else if (name == "--sheet-columns") {
-            options.sheetColumns = wholeNumber(value(), kMaxSheetCount);
-        } else if (name == "--format") {
-            const std::string_view text = value();
-            options.format = FormatNamed(text);
-            if (!options.format)
-                throw UsageError("--format wants bmp or png, not " + Quoted(text));
-        } else if (name == "--stats") {
-            flag();
-            options.stats = true;
-        } else if (name == "--help" || name == "-h") {
-            flag();
-            options.help = true;
-        } else if (name == "--version") {
-            flag();
-            options.version = true;
-        } else if (arg == "--") {
-            // The tool takes no operands, so whatever follows the end of the options is one.
-            if (i + 1 < args.size())
-                throw UsageError("unexpected operand " + Quoted(args[i + 1]));
-        } else if (!arg.starts_with('-') || arg == kStandardOutput) {
-            throw UsageError("unexpected operand " + Quoted(arg));
-        } else {
-            throw UsageError("unknown option " + Quoted(arg));
-        }
+    std::set<std::pair<Entry, int>> givenEntries;
+    Arguments arguments(args);
+    while (!arguments.atEnd()) {
+        arguments.takeNext();
+        if (const auto entry = entryFor(arguments.name()))
+            readEntry(*entry, arguments, options, givenEntries);
+        else if (const OptionReader read = readerFor(arguments.name()))
+            read(arguments, options);
+        else if (arguments.argument() == "--")
+            arguments.endOfOptions();
+        else
+            refuseArgument(arguments.argument());
     }
+    ValidateGenOptions(options);
+    return options;
+}
 
-    if (options.seed && options.uniformsFile)
-        throw UsageError("--seed and --uniforms exclude each other");
-    if (options.count && options.uniformsFile) {
-        // The list starts again for every tile, so all of them would come out the same.
-        throw UsageError("--count and --uniforms exclude each other");
-    }
-    if (options.count) {
-        // Every tile's line gives these back as they were typed, and no one-line form does that
-        // for a text that ends in a line feed: the shell drops it.
-        for (int k = 0; k < kColumnCount; ++k) {
-            for (const Entry entry : kEntries) {
-                const std::string &text =
-                    EntryText(options.columns[static_cast<std::size_t>(k)], entry);
-                if (!QuotableOnOneLine(text)) {
-                    throw UsageError(std::string(EntryOption(entry)) + " " + std::to_string(k) + "="
-                                     + Quoted(text)
-                                     + " ends in a line feed, and no command line printed for a "
-                                       "tile could give that text back");
-                }
-            }
-        }
-        for (const auto &[option, file] : {std::pair{"--tile", &options.tileFile},
-                                           std::pair{"--preview", &options.previewFile}}) {
-            if (*file && !QuotableOnOneLine(**file)) {
-                throw UsageError(std::string(option) + " " + Quoted(**file)
-                                 + " ends in a line feed, and no command line printed for a tile "
-                                   "could give that name back");
-            }
-        }
-    }
-    if (options.sheetColumns && !options.sheetFile)
-        throw UsageError("--sheet-columns lays out a sheet, and no --sheet is given");
+void ValidateGenOptions(const GenOptions &options)
+{
+    checkRandomSource(options);
+    if (options.count)
+        checkRemakeable(options);
+    checkSheetColumns(options);
     checkStandardOutput(options);
-    if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
-        throw UsageError("--sheet holds at most " + std::to_string(kMaxSheetCount)
-                         + " previews, not " + std::to_string(*options.count));
-    }
+    checkSheetSize(options);
     // A malformed pattern is a usage error before anything is read or made. Whether two names
     // lead to one file is for the output layer to tell, which sees links and spellings too.
     static_cast<void>(OutputNames(options));
-    return options;
 }
 
 } // namespace frostloom

@@ -38,8 +38,14 @@ inline constexpr int kMaxSheetCount = 1024;
 // The name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
-// The arguments after the program's name; "--" ends the options. Throws UsageError.
+// The arguments after the program's name; "--" ends the options. Each option is checked as it
+// is read, then the whole through ValidateGenOptions. Throws UsageError.
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
+
+// The checks that tie options together, in this order: the random source, the texts and names a
+// tile's line must give back, the sheet's columns, standard output, the sheet's size and the
+// name patterns. Throws UsageError for the first that fails.
+void ValidateGenOptions(const GenOptions &options);
 
 // How many characters a one-line entry holding this UTF-8 text would count: the window's entries
 // count UTF-16 units, so a character outside the Basic Multilingual Plane counts twice.
