@@ -144,9 +144,10 @@ private:
     int chooseStreams()
     {
         if (!m_options.tileFile && !m_options.previewFile && !m_options.sheetFile
-            && !m_options.stats)
+            && !m_options.stats) {
             return m_console.UsageFailure(
                 "nothing to do: give --tile, --preview, --sheet or --stats");
+        }
         const bool pictureToStandardOutput = IsStandardOutput(m_options.tileFile)
                                              || IsStandardOutput(m_options.previewFile)
                                              || IsStandardOutput(m_options.sheetFile);
