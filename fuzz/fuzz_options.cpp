@@ -2,10 +2,11 @@
 // over. A usage error is an answer, one line shown as it is; what an accepted line gives must
 // hold together, and the line printed for a tile is one line.
 
-#include "batch.h"
 #include "fuzzcheck.h"
 #include "genoptions.h"
 #include "names.h"
+#include "outputnames.h"
+#include "remakecommand.h"
 
 #include <algorithm>
 #include <cmath>

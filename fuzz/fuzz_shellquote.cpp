@@ -3,9 +3,9 @@
 // quoting takes must come back byte for byte from a quoted form that is one line of valid UTF-8
 // without a control character.
 
-#include "batch.h"
 #include "fuzzcheck.h"
 #include "names.h"
+#include "remakecommand.h"
 
 #include <fcntl.h>
 #include <spawn.h>

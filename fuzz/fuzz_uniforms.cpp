@@ -3,8 +3,8 @@
 // in [0, 1). Read in chunks, the list gives the same answer.
 
 #include "fuzzcheck.h"
-#include "genoptions.h"
 #include "names.h"
+#include "uniformsreader.h"
 
 #include <cmath>
 #include <cstddef>

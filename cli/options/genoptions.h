@@ -2,25 +2,16 @@
 
 #include "colorcolumn.h"
 #include "imageformat.h"
+#include "usageerror.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace frostloom {
-
-// A command line or an input file the tool cannot take; the message is one line, without the
-// program's name.
-class UsageError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct GenOptions
 {
@@ -47,40 +38,14 @@ inline constexpr int kMaxSheetCount = 1024;
 // The name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 
-// The arguments after the program's name; "--" ends the options. Throws UsageError.
+// The arguments after the program's name; "--" ends the options. Each option is checked as it
+// is read, then the whole through ValidateGenOptions. Throws UsageError.
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
-// A --uniforms list holds at most this many numbers: far more than any tile draws (16,768 at
-// most), yet few enough to hold in memory, so an endless stream ends with a message.
-inline constexpr std::size_t kMaxUniforms = 10'000'000;
-// No number needs more bytes than this; a longer word (say the endless NUL bytes of /dev/zero)
-// is refused as soon as it grows past it, not read to its end.
-inline constexpr std::size_t kMaxUniformWord = 4096;
-
-// Decimal numbers separated by white space, each rounded to single precision and required to
-// lie in [0, 1), read from chunks in the order they come: a word may straddle two chunks, and
-// only the numbers are kept. sourceName names the input in messages ("NAME:LINE: ..."). Feed and
-// Finish throw UsageError; after one has thrown, the reader is spent.
-class UniformsReader
-{
-public:
-    explicit UniformsReader(std::string_view sourceName);
-
-    void Feed(std::string_view chunk);
-    std::vector<float> Finish();
-
-private:
-    void takeWord(std::string_view word);
-    std::string where() const;
-
-    std::string m_shownSource; // the source's name as messages show it
-    std::size_t m_line = 1;
-    std::string m_pending; // the start of a word the last chunk ended in
-    std::vector<float> m_numbers;
-};
-
-// The whole text through one UniformsReader.
-std::vector<float> ParseUniforms(std::string_view text, std::string_view sourceName);
+// The checks that tie options together, in this order: the random source, the texts and names a
+// tile's line must give back, the sheet's columns, standard output, the sheet's size and the
+// name patterns. Throws UsageError for the first that fails.
+void ValidateGenOptions(const GenOptions &options);
 
 // How many characters a one-line entry holding this UTF-8 text would count: the window's entries
 // count UTF-16 units, so a character outside the Basic Multilingual Plane counts twice.
@@ -91,7 +56,5 @@ std::string_view EntryOption(Entry entry);
 
 // A --seed value as the tool reads it: a finite decimal rounded to single precision.
 std::optional<float> ParseSeed(std::string_view text);
-
-std::string_view GenUsage();
 
 } // namespace frostloom

@@ -1,0 +1,60 @@
+#include "genusage.h"
+
+namespace frostloom {
+
+std::string_view GenUsage()
+{
+    return R"(Usage: frostloom-gen [OPTION]...
+Makes a seamless 32 x 32 random ice tile and its 8 x 8 preview, as the window's
+Random Ice does.
+
+Colour columns (K is 0 to 3 for the background colours BG-1 to BG-4, 4 for Ice;
+TEXT is read as the window reads what is typed into the entry; entries not
+given keep their defaults):
+  --red K=TEXT         red component of column K (at most 3 characters)
+  --green K=TEXT       green component of column K (at most 3 characters)
+  --blue K=TEXT        blue component of column K (at most 3 characters)
+  --percent K=TEXT     percent of column K; all four background percents 0
+                       give a flat tile of the ice colour
+
+Random numbers (by default the seed is the time of day, as in the window):
+  --seed S             seed the built-in generator with S; one seed, one tile
+  --uniforms FILE      take the uniform numbers from FILE ('-' for standard
+                       input): decimal numbers in [0, 1) separated by white
+                       space, at most 10000000 of them
+
+Output (a name ending in .png, in any case, gives a PNG file, any other name a
+24-bit BMP file; '-' is standard output, which must not be a terminal):
+  --tile FILE          write the 32 x 32 tile
+  --preview FILE       write the 256 x 256 preview
+  --format FORMAT      write every output as bmp or png, whatever its name;
+                       needed when an output is '-'
+  --stats              print "uniforms=U strokes=S covered=C"
+At least one of --tile, --preview, --sheet and --stats is needed. While a
+picture goes to standard output, the printed lines go to standard error.
+
+Variants:
+  --count N            make N tiles (1 to 100000) from the consecutive seeds S,
+                       S+1, ...; %d in the --tile and --preview names (or %03d
+                       and the like, %% for a percent sign) stands for the
+                       index, counted from 1, and is needed when N is above 1;
+                       for every tile a command line that makes it again is
+                       printed once its files are in place
+  --sheet FILE         write every preview into one picture (at most 1024
+                       previews), left to right in one row by default
+  --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
+                       filled left to right and top to bottom, empty cells
+                       black
+
+  --help               show this help and exit
+  --version            show the version and exit
+  --                   end the options
+
+Exit status: 0 on success; 1 when reading the --uniforms file or the columns,
+generating, writing a file or writing to standard output fails (no file of
+that tile is written then; with --count, the tiles made before stay); 2 on a
+usage error, two outputs that name one file among them.
+)";
+}
+
+} // namespace frostloom

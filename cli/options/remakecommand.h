@@ -1,0 +1,32 @@
+#pragma once
+
+#include "genoptions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frostloom {
+
+// The shortest decimal that --seed reads back as this very seed.
+std::string SeedText(float seed);
+
+// One argument as a POSIX shell (dash as well as bash) reads it back unchanged, written on one
+// line of valid UTF-8 without a control character, so that a line-by-line reader of a list of
+// commands takes each command whole: plain words as they are, other text between single
+// quotes, and text holding a control character or bytes that are not valid UTF-8 as the output
+// of printf with octal escapes. The shell drops line feeds at the end of that output, so an
+// argument ending in one is not given back (see QuotableOnOneLine); nor is a NUL byte, which no
+// argument holds.
+std::string ShellQuoted(std::string_view arg);
+
+// False exactly when ShellQuoted cannot give the argument back: when it ends in a line feed.
+bool QuotableOnOneLine(std::string_view arg);
+
+// The command line that makes this one tile again: the columns that differ from their defaults,
+// the seed and the file names.
+std::string RemakeCommand(const GenOptions &options, float seed,
+                          const std::optional<std::string> &tileFile,
+                          const std::optional<std::string> &previewFile);
+
+} // namespace frostloom

@@ -1,0 +1,424 @@
+#include "genrun.h"
+
+#include "canvasimage.h"
+#include "descriptordevice.h"
+#include "errors.h"
+#include "fileidentity.h"
+#include "genusage.h"
+#include "icegenerator.h"
+#include "imageencoding.h"
+#include "imagewriter.h"
+#include "names.h"
+#include "outputnames.h"
+#include "remakecommand.h"
+#include "systemcalls.h"
+#include "uniformsreader.h"
+#include "versiontext.h"
+
+#include <QImage>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+
+namespace frostloom {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// A file or stream the tool cannot read: not a usage error, as the command line was sound.
+class ReadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "-" is the process's standard input.
+std::vector<float> ReadUniforms(const std::string &fileName, int standardInput)
+{
+    const bool fromStandardInput = fileName == kStandardOutput;
+    const std::string shown = fromStandardInput ? std::string("standard input") : Quoted(fileName);
+    const auto cannotRead = [&](int error) {
+        return ReadError("cannot read " + shown + ": " + SystemReason(error));
+    };
+    Descriptor opened;
+    if (!fromStandardInput) {
+        opened = Descriptor(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!opened.valid())
+            throw cannotRead(errno);
+    }
+    const int fd = fromStandardInput ? standardInput : opened.get();
+
+    UniformsReader reader(fromStandardInput ? std::string("standard input") : fileName);
+    std::vector<char> chunk(kReadChunk);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw cannotRead(errno);
+        }
+        if (got == 0)
+            break;
+        reader.Feed({chunk.data(), static_cast<std::size_t>(got)});
+    }
+    return reader.Finish();
+}
+
+// Pixels are copied row by row: a sheet of many previews is large, and a painter would convert
+// through a second buffer. Returns false when the converted preview cannot be had.
+bool CopyInto(QImage &sheet, const QImage &preview, int left, int top)
+{
+    const QImage rows = preview.convertToFormat(QImage::Format_RGB888);
+    if (rows.isNull())
+        return false;
+    const auto rowBytes = static_cast<std::size_t>(rows.width()) * 3;
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(sheet.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3,
+                    rows.constScanLine(y), rowBytes);
+    return true;
+}
+
+// What a batch that stops leaves behind: the tiles before the failing one, each with its line.
+std::string TilesInPlace(int done)
+{
+    if (done == 0)
+        return {};
+    return done == 1 ? std::string(" The first tile is in place.")
+                     : " The first " + std::to_string(done) + " tiles are in place.";
+}
+
+std::string NoRoomForSheet(int count)
+{
+    return "not enough memory for a sheet of " + std::to_string(count) + " previews";
+}
+
+std::string StatsLine(const GenerationStats &stats)
+{
+    return "uniforms=" + std::to_string(stats.uniforms) + " strokes="
+           + std::to_string(stats.strokes) + " covered=" + std::to_string(stats.covered) + '\n';
+}
+
+bool IsStandardOutput(const std::optional<std::string> &name)
+{
+    return name && *name == kStandardOutput;
+}
+
+ImageFormat FormatOf(const GenOptions &options, const std::string &name)
+{
+    return options.format.value_or(FormatForName(name));
+}
+
+// One run, in the steps run() takes them. Each step returns kExitSuccess to go on, or the exit
+// status once it has reported why the run stops.
+class GenRun
+{
+public:
+    GenRun(const GenOptions &options, const GenProcess &process)
+        : m_options(options), m_process(process), m_count(options.count.value_or(1)),
+          m_sheetColumns(options.sheetColumns.value_or(m_count))
+    {
+    }
+
+    int run()
+    {
+        using Step = int (GenRun::*)();
+        for (const Step step :
+             {&GenRun::chooseStreams, &GenRun::takeRandomSource, &GenRun::nameTiles,
+              &GenRun::resolveOutputs, &GenRun::readColumns, &GenRun::makeSheet, &GenRun::makeTiles,
+              &GenRun::writeSheet, &GenRun::writeStandardOutput}) {
+            if (const int status = (this->*step)(); status != kExitSuccess)
+                return status;
+        }
+        return kExitSuccess;
+    }
+
+private:
+    int chooseStreams()
+    {
+        if (!m_options.tileFile && !m_options.previewFile && !m_options.sheetFile
+            && !m_options.stats) {
+            return m_console.UsageFailure(
+                "nothing to do: give --tile, --preview, --sheet or --stats");
+        }
+        const bool pictureToStandardOutput = IsStandardOutput(m_options.tileFile)
+                                             || IsStandardOutput(m_options.previewFile)
+                                             || IsStandardOutput(m_options.sheetFile);
+        // Binary data would scramble a terminal; it is for a pipe or a file.
+        if (pictureToStandardOutput && ::isatty(m_process.standardOutput) == 1) {
+            return m_console.UsageFailure(
+                "standard output is a terminal; send the picture to a pipe or a file");
+        }
+        // The stream holds the picture alone, so the lines go to standard error.
+        m_textOut = pictureToStandardOutput ? STDERR_FILENO : m_process.standardOutput;
+        return kExitSuccess;
+    }
+
+    int takeRandomSource()
+    {
+        try {
+            if (m_options.uniformsFile) {
+                m_source = std::make_unique<ScriptedRandomSource>(
+                    ReadUniforms(*m_options.uniformsFile, m_process.standardInput));
+            } else {
+                m_source = std::make_unique<BuiltinRandomSource>();
+            }
+        } catch (const UsageError &error) {
+            return m_console.UsageFailure(error.what());
+        } catch (const ReadError &error) {
+            return m_console.Fail(kExitFailure, error.what());
+        }
+        return kExitSuccess;
+    }
+
+    // A list of numbers draws every tile from its start, so the tiles have seeds only without one.
+    int nameTiles()
+    {
+        try {
+            if (!m_options.uniformsFile)
+                m_seeds = ConsecutiveSeeds(m_options.seed.value_or(TimeOfDaySeconds()), m_count);
+            m_names.emplace(m_options);
+        } catch (const UsageError &error) {
+            return m_console.UsageFailure(error.what());
+        }
+        return kExitSuccess;
+    }
+
+    // Every name the run will write, resolved before the first tile: two spellings of one file
+    // would have one output silently replace the other.
+    int resolveOutputs()
+    {
+        std::vector<LabelledName> outputs;
+        const auto addOutput = [&](const char *label, std::optional<std::string> name) {
+            if (name && *name != kStandardOutput)
+                outputs.push_back({label, std::move(*name)});
+        };
+        for (int i = 1; i <= m_count; ++i) {
+            addOutput("--tile", m_names->tile(i));
+            addOutput("--preview", m_names->preview(i));
+        }
+        addOutput("--sheet", m_options.sheetFile);
+        const auto problem = FindSharedFile(outputs);
+        if (!problem)
+            return kExitSuccess;
+        if (problem->kind == OutputProblem::SameFile)
+            return m_console.UsageFailure(problem->message);
+        return m_console.Fail(kExitFailure, problem->message);
+    }
+
+    // The same steps as Random Ice: every column read in full, then the reset, then the tile.
+    // The columns are the same for every tile, so they are read once.
+    int readColumns()
+    {
+        try {
+            for (int k = 0; k < kColumnCount; ++k) {
+                m_settings[static_cast<std::size_t>(k)] =
+                    ReadColumnSetting({k, m_options.columns[static_cast<std::size_t>(k)]});
+            }
+        } catch (const Error &error) {
+            return m_console.Fail(kExitFailure, error.what());
+        }
+        return kExitSuccess;
+    }
+
+    int makeSheet()
+    {
+        if (!m_options.sheetFile)
+            return kExitSuccess;
+        const int sheetRows = (m_count + m_sheetColumns - 1) / m_sheetColumns;
+        m_sheet = QImage(m_sheetColumns * PreviewCanvas::kWidth, sheetRows * PreviewCanvas::kHeight,
+                         QImage::Format_RGB888);
+        if (m_sheet.isNull())
+            return m_console.Fail(kExitFailure, NoRoomForSheet(m_count));
+        // The cells no preview fills stay black.
+        m_sheet.fill(Qt::black);
+        return kExitSuccess;
+    }
+
+    int makeTiles()
+    {
+        IceGenerator generator(*m_source, [this] { return m_seed; });
+        m_canvases = std::make_unique<IceCanvases>();
+        for (int i = 0; i < m_count; ++i) {
+            if (const int status = makeTile(generator, i); status != kExitSuccess)
+                return status;
+        }
+        return kExitSuccess;
+    }
+
+    // i counts from 0. A failure puts the tiles staged before this one in place first.
+    int makeTile(IceGenerator &generator, int i)
+    {
+        if (!m_seeds.empty())
+            m_seed = m_seeds[static_cast<std::size_t>(i)];
+        GenerationStats stats;
+        try {
+            ResetCanvases(*m_canvases, m_settings[kIceColumn].colour);
+            stats = generator.Generate(m_settings, *m_canvases);
+        } catch (const Error &error) {
+            return commit(error.what());
+        }
+
+        const std::optional<std::string> tileFile = m_names->tile(i + 1);
+        const std::optional<std::string> previewFile = m_names->preview(i + 1);
+        if (const auto failure = stage(tileFile, previewFile))
+            return commit(*failure);
+        if (!placeOnSheet(i))
+            return commit(NoRoomForSheet(m_count));
+
+        std::string lines;
+        if (m_options.count && !m_seeds.empty())
+            lines += RemakeCommand(m_options, m_seed, tileFile, previewFile) + '\n';
+        if (m_options.stats)
+            lines += StatsLine(stats);
+        m_waitingLines.push_back(std::move(lines));
+        if (i + 1 == m_count || chunkIsFull())
+            return commit();
+        return kExitSuccess;
+    }
+
+    // Stages the tile's files, and keeps the picture that goes to standard output; the reason
+    // when that failed.
+    std::optional<std::string> stage(const std::optional<std::string> &tileFile,
+                                     const std::optional<std::string> &previewFile)
+    {
+        std::vector<ImageFile> files;
+        const auto addFile = [&](const std::optional<std::string> &name, const QImage &image) {
+            if (!name)
+                return;
+            if (*name == kStandardOutput)
+                m_toStandardOutput = image.copy();
+            else
+                files.push_back({image, *name, FormatOf(m_options, *name)});
+        };
+        addFile(tileFile, CanvasImage(m_canvases->tile));
+        addFile(previewFile, CanvasImage(m_canvases->preview));
+        if (m_toStandardOutput && m_toStandardOutput->isNull())
+            return "not enough memory for the picture";
+        if (m_batch.stagedGroups() == 0)
+            m_chunkStart = m_process.now();
+        return m_batch.Stage(files);
+    }
+
+    bool placeOnSheet(int i)
+    {
+        return m_sheet.isNull()
+               || CopyInto(m_sheet, CanvasImage(m_canvases->preview),
+                           (i % m_sheetColumns) * PreviewCanvas::kWidth,
+                           (i / m_sheetColumns) * PreviewCanvas::kHeight);
+    }
+
+    bool chunkIsFull() const
+    {
+        const ChunkLimits &limits = m_process.chunks;
+        return m_batch.stagedGroups() >= limits.tiles || m_batch.stagedBytes() >= limits.bytes
+               || m_process.now() - m_chunkStart >= limits.wait;
+    }
+
+    // Puts the staged tiles in place and sends the lines of those that are; a failure that came
+    // after the staging is reported once that is done.
+    int commit(const std::string &laterFailure = {})
+    {
+        const ImageBatch::Outcome outcome = m_batch.Commit();
+        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k) {
+            if (const int status = m_console.Print(m_textOut, m_waitingLines[k]);
+                status != kExitSuccess)
+                return status;
+        }
+        m_inPlace += static_cast<int>(outcome.groupsInPlace);
+        m_waitingLines.clear();
+        if (outcome.failure)
+            return m_console.Fail(kExitFailure, *outcome.failure + TilesInPlace(m_inPlace));
+        if (!laterFailure.empty())
+            return m_console.Fail(kExitFailure, laterFailure + TilesInPlace(m_inPlace));
+        return kExitSuccess;
+    }
+
+    int writeSheet()
+    {
+        if (!m_options.sheetFile || IsStandardOutput(m_options.sheetFile))
+            return kExitSuccess;
+        const std::string &name = *m_options.sheetFile;
+        if (const auto failure = WriteImageFiles({{m_sheet, name, FormatOf(m_options, name)}}))
+            return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
+        return kExitSuccess;
+    }
+
+    // Standard output comes last: what went into it cannot be taken back.
+    int writeStandardOutput()
+    {
+        if (IsStandardOutput(m_options.sheetFile))
+            m_toStandardOutput = std::move(m_sheet);
+        if (!m_toStandardOutput)
+            return kExitSuccess;
+        DescriptorDevice out(m_process.standardOutput);
+        std::string reason;
+        if (!EncodeImage(*m_toStandardOutput, *m_options.format, out, &reason) || !out.flushAll()) {
+            if (out.error() != 0)
+                reason = SystemReason(out.error());
+            return m_console.Fail(kExitFailure, "cannot write to standard output: " + reason);
+        }
+        return kExitSuccess;
+    }
+
+    const GenOptions &m_options;
+    const GenProcess &m_process;
+    const Console &m_console = GenConsole();
+    const int m_count;
+    const int m_sheetColumns;
+    int m_textOut = STDOUT_FILENO;
+
+    std::unique_ptr<RandomSource> m_source;
+    std::vector<float> m_seeds; // none when the numbers come from a list
+    std::optional<OutputNames> m_names;
+    ColumnSettings m_settings;
+    std::unique_ptr<IceCanvases> m_canvases;
+    float m_seed = 0.0F;
+    QImage m_sheet;
+
+    ImageBatch m_batch;
+    std::vector<std::string> m_waitingLines; // one for each staged tile
+    int m_inPlace = 0;
+    std::chrono::steady_clock::time_point m_chunkStart;
+    std::optional<QImage> m_toStandardOutput;
+};
+
+} // namespace
+
+const Console &GenConsole()
+{
+    static const Console console("frostloom-gen", "see --help");
+    return console;
+}
+
+int RunGenCommandLine(std::span<const std::string_view> args, const GenProcess &process)
+{
+    GenOptions options;
+    try {
+        options = ParseGenOptions(args);
+    } catch (const UsageError &error) {
+        return GenConsole().UsageFailure(error.what());
+    }
+    if (options.help)
+        return GenConsole().Print(process.standardOutput, GenUsage());
+    if (options.version) {
+        return GenConsole().Print(process.standardOutput,
+                                  VersionText("frostloom-gen", FROSTLOOM_VERSION));
+    }
+    return RunGen(options, process);
+}
+
+int RunGen(const GenOptions &options, const GenProcess &process)
+{
+    return GenRun(options, process).run();
+}
+
+} // namespace frostloom
