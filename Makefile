@@ -62,7 +62,11 @@ run: build-app
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The benchmarks asked for outright: without Google Benchmark the configure stops and says so,
+# where a plain build leaves them out.
+bench:
+	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(CMAKE_ARGS) -DFROSTLOOM_BENCHMARKS=ON"
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target frostloom-bench
 	@$(BUILD_DIR)/bench/frostloom-bench --benchmark_min_time=1
 
 # Every time stamp in the package is the last commit's, or outside git the change log's, so two
