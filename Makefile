@@ -9,6 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build and the tests need. The windows are laid out for a face whose
 # widths Liberation Sans matches; without it the captions would not fit their boxes.
 PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
+# The layout every C++ file keeps (make format-check).
+PACKAGES += clang-format
 # The end-to-end test runs the real program on its own X server, drives it and reads it back;
 # its stand-in for another program on the desktop talks to the server through xcb.
 PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev
@@ -27,7 +29,8 @@ FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run build-app test build deps configure bench clean package test-sanitize fuzz test-exhaustive
+.PHONY: run build-app test build deps configure bench clean package test-sanitize fuzz test-exhaustive \
+	format-check
 
 deps:
 	@missing=""; \
@@ -62,8 +65,16 @@ run: build-app
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The benchmarks asked for outright: without Google Benchmark the configure stops and says so,
+# where a plain build leaves them out.
+bench:
+	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(CMAKE_ARGS) -DFROSTLOOM_BENCHMARKS=ON"
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target frostloom-bench
 	@$(BUILD_DIR)/bench/frostloom-bench --benchmark_min_time=1
+
+# Every C++ source and header as .clang-format lays it out; nothing is rewritten.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 # Every time stamp in the package is the last commit's, or outside git the change log's, so two
 # builds of one source give the same .deb byte for byte.
