@@ -22,6 +22,15 @@ int Console::Fail(int status, std::string_view message) const
     return status;
 }
 
+int Console::Warn(std::string_view message) const
+{
+    std::string line = m_program;
+    line += ": ";
+    line += DisplayName(message);
+    line += '\n';
+    return Print(STDERR_FILENO, line);
+}
+
 int Console::UsageFailure(std::string_view reason) const
 {
     std::string message(reason);

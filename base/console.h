@@ -22,6 +22,9 @@ public:
     // that no byte of a name or an input can reach a terminal as a control sequence, and
     // returns status. If standard error itself fails there is no one left to tell.
     int Fail(int status, std::string_view message) const;
+    // "program: message" to standard error, shown as Fail shows it, for a run that goes on:
+    // kExitSuccess, or kExitFailure once a failed write was reported.
+    int Warn(std::string_view message) const;
     // A usage error, with the hint after it; returns kExitUsage.
     int UsageFailure(std::string_view reason) const;
 

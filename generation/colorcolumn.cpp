@@ -221,6 +221,33 @@ ColumnSetting ReadColumnSetting(const ColorColumn &column)
     return {colour, ReadColumnPercent(column)};
 }
 
+bool IsPlainEntry(Entry entry, std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit))
+        return false;
+    const std::size_t significant = text.find_first_not_of('0');
+    if (significant == std::string_view::npos)
+        return true;
+    // Past three digits no entry is in range, and the number need not fit in an int.
+    const std::string_view digits = text.substr(significant);
+    if (digits.size() > 3)
+        return false;
+    int number = 0;
+    static_cast<void>(std::from_chars(digits.data(), digits.data() + digits.size(), number));
+    return number <= (entry == Entry::Percent ? 100 : 255);
+}
+
+int SettingValue(const ColumnSetting &setting, Entry entry)
+{
+    switch (entry) {
+    case Entry::Red: return setting.colour.red();
+    case Entry::Green: return setting.colour.green();
+    case Entry::Blue: return setting.colour.blue();
+    case Entry::Percent: break;
+    }
+    return setting.percent;
+}
+
 const std::string &EntryText(const ColumnTexts &texts, Entry entry)
 {
     switch (entry) {

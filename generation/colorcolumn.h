@@ -103,4 +103,15 @@ using ColumnSettings = std::array<ColumnSetting, kColumnCount>;
 // the window and frostloom-gen both read through this, so one text gives one tile in both.
 ColumnSetting ReadColumnSetting(const ColorColumn &column);
 
+// Whether an entry's text says its number plainly: decimal digits and nothing else, from 0 to 255
+// for a colour and 0 to 100 for a percent. Leading zeros are plain ("080" is eighty, as the
+// window's three-character entries may well hold it); a sign, a blank, a fraction, an exponent or
+// any other character is not. Every text is read all the same, by the rules above: this only tells
+// where the number read may not be the one meant.
+bool IsPlainEntry(Entry entry, std::string_view text);
+
+// The whole number an entry became in a column's setting: a colour component as clamped, the
+// percent as rounded.
+int SettingValue(const ColumnSetting &setting, Entry entry);
+
 } // namespace frostloom

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <map>
 #include <utility>
 
 namespace frostloom {
@@ -96,28 +96,86 @@ std::optional<Entry> entryFor(std::string_view option)
     return std::nullopt;
 }
 
-// "--red K=TEXT" and its kind; each entry of each column is given at most once.
-void readEntry(Entry entry, Arguments &args, GenOptions &options,
-               std::set<std::pair<Entry, int>> &given)
+// Which option set each entry of each column, so that each is set at most once.
+using GivenEntries = std::map<std::pair<Entry, int>, std::string>;
+
+void setEntry(GivenEntries &given, const std::string &option, Entry entry, int k)
+{
+    const auto [place, fresh] = given.try_emplace({entry, k}, option);
+    if (fresh)
+        return;
+    if (place->second == option)
+        throw UsageError(option + " is given twice for column " + std::to_string(k));
+    throw UsageError(place->second + " and " + option + " both set the "
+                     + std::string(EntryOption(entry).substr(2)) + " of column "
+                     + std::to_string(k));
+}
+
+// The column of "K=...", or nothing when K is not one digit from 0 to 4.
+std::optional<int> columnOf(std::string_view assignment)
+{
+    const auto eq = assignment.find('=');
+    const std::string_view column = assignment.substr(0, eq);
+    if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0' || column[0] > '4')
+        return std::nullopt;
+    return column[0] - '0';
+}
+
+// "--red K=TEXT" and its kind.
+void readEntry(Entry entry, Arguments &args, GenOptions &options, GivenEntries &given)
 {
     const std::string name(args.name());
     const std::string_view assignment = args.value();
-    const auto eq = assignment.find('=');
-    const std::string_view column = assignment.substr(0, eq);
-    if (eq == std::string_view::npos || column.size() != 1 || column[0] < '0' || column[0] > '4') {
+    const std::optional<int> k = columnOf(assignment);
+    if (!k) {
         throw UsageError(name + " wants K=TEXT with a column K from 0 to 4, not "
                          + Quoted(assignment));
     }
-    const int k = column[0] - '0';
-    const std::string_view text = assignment.substr(eq + 1);
+    const std::string_view text = assignment.substr(2);
     if (entry != Entry::Percent
         && EntryLength(text) > static_cast<std::size_t>(kColourEntryLength)) {
-        throw UsageError(name + " " + std::to_string(k) + "=" + Quoted(text)
+        throw UsageError(name + " " + std::to_string(*k) + "=" + Quoted(text)
                          + " is longer than the 3 characters a colour entry holds");
     }
-    if (!given.insert({entry, k}).second)
-        throw UsageError(name + " is given twice for column " + std::to_string(k));
-    EntryText(options.columns[static_cast<std::size_t>(k)], entry) = std::string(text);
+    setEntry(given, name, entry, *k);
+    EntryText(options.columns[static_cast<std::size_t>(*k)], entry) = std::string(text);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "--colour K=#RRGGBB": the column's red, green and blue entries as the decimal texts the window
+// would hold, so that the tile's line gives them back as --red, --green and --blue.
+void readColour(Arguments &args, GenOptions &options, GivenEntries &given)
+{
+    const std::string name(args.name());
+    const std::string_view assignment = args.value();
+    const std::optional<int> k = columnOf(assignment);
+    const std::string_view hex = assignment.substr(std::min<std::size_t>(assignment.size(), 3));
+    const bool wellFormed =
+        k && assignment.size() == 9 && assignment[2] == '#'
+        && std::all_of(hex.begin(), hex.end(), [](char c) { return hexDigit(c) >= 0; });
+    if (!wellFormed) {
+        throw UsageError(name
+                         + " wants K=#RRGGBB with a column K from 0 to 4 and six hex "
+                           "digits, not "
+                         + Quoted(assignment));
+    }
+    ColumnTexts &texts = options.columns[static_cast<std::size_t>(*k)];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Entry entry = kEntries.at(i);
+        setEntry(given, name, entry, *k);
+        const int component = hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]);
+        EntryText(texts, entry) = std::to_string(component);
+    }
 }
 
 void readSeed(Arguments &args, GenOptions &options)
@@ -221,11 +279,14 @@ void checkRemakeable(const GenOptions &options)
         }
     }
     for (const auto &[option, file] :
-         {std::pair{"--tile", &options.tileFile}, std::pair{"--preview", &options.previewFile}}) {
+         {std::pair{"--tile", &options.tileFile}, std::pair{"--preview", &options.previewFile},
+          std::pair{"--sheet", &options.sheetFile}}) {
         if (*file && !QuotableOnOneLine(**file)) {
+            const std::string_view whose =
+                std::string_view(option) == "--sheet" ? "the sheet" : "a tile";
             throw UsageError(std::string(option) + " " + Quoted(**file)
-                             + " ends in a line feed, and no command line printed for a tile "
-                               "could give that name back");
+                             + " ends in a line feed, and no command line printed for "
+                             + std::string(whose) + " could give that name back");
         }
     }
 }
@@ -275,6 +336,20 @@ void checkSheetSize(const GenOptions &options)
     }
 }
 
+// A name is refused for its ending whatever --format asks: the file would contradict its name.
+// A pattern's ending is its names' ending, as no placeholder gives letters.
+void checkImageNames(const GenOptions &options)
+{
+    for (const auto &[option, file] :
+         {std::pair{"--tile", &options.tileFile}, std::pair{"--preview", &options.previewFile},
+          std::pair{"--sheet", &options.sheetFile}}) {
+        if (!*file)
+            continue;
+        if (const auto refusal = RefusedImageName(**file))
+            throw UsageError(std::string(option) + " " + *refusal);
+    }
+}
+
 } // namespace
 
 std::string_view EntryOption(Entry entry)
@@ -315,12 +390,14 @@ std::size_t EntryLength(std::string_view utf8)
 GenOptions ParseGenOptions(std::span<const std::string_view> args)
 {
     GenOptions options;
-    std::set<std::pair<Entry, int>> givenEntries;
+    GivenEntries givenEntries;
     Arguments arguments(args);
     while (!arguments.atEnd()) {
         arguments.takeNext();
         if (const auto entry = entryFor(arguments.name()))
             readEntry(*entry, arguments, options, givenEntries);
+        else if (arguments.name() == "--colour")
+            readColour(arguments, options, givenEntries);
         else if (const OptionReader read = readerFor(arguments.name()))
             read(arguments, options);
         else if (arguments.argument() == "--")
@@ -335,7 +412,7 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
 void ValidateGenOptions(const GenOptions &options)
 {
     checkRandomSource(options);
-    if (options.count)
+    if (PrintsRemakeLines(options))
         checkRemakeable(options);
     checkSheetColumns(options);
     checkStandardOutput(options);
@@ -343,6 +420,33 @@ void ValidateGenOptions(const GenOptions &options)
     // A malformed pattern is a usage error before anything is read or made. Whether two names
     // lead to one file is for the output layer to tell, which sees links and spellings too.
     static_cast<void>(OutputNames(options));
+    checkImageNames(options);
+}
+
+std::vector<std::string> EntryWarnings(const GenOptions &options, const ColumnSettings &settings)
+{
+    std::vector<std::string> lines;
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto column = static_cast<std::size_t>(k);
+        for (const Entry entry : kEntries) {
+            const std::string &text = EntryText(options.columns[column], entry);
+            if (IsPlainEntry(entry, text))
+                continue;
+            // Quoted where the bare text would be hard to see: empty, with a blank or a quote in
+            // it, or with bytes that are shown as escapes.
+            const bool bare = !text.empty() && text.find_first_of(" \t\"") == std::string::npos
+                              && DisplayName(text) == text;
+            lines.push_back(std::string(EntryOption(entry)) + " " + std::to_string(k) + "="
+                            + (bare ? text : Quoted(text)) + " is read as "
+                            + std::to_string(SettingValue(settings[column], entry)));
+        }
+    }
+    return lines;
+}
+
+bool PrintsRemakeLines(const GenOptions &options)
+{
+    return !options.uniformsFile && (options.count || !options.seed);
 }
 
 } // namespace frostloom

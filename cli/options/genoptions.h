@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace frostloom {
 
@@ -43,9 +44,19 @@ inline constexpr std::string_view kStandardOutput = "-";
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
 // The checks that tie options together, in this order: the random source, the texts and names a
-// tile's line must give back, the sheet's columns, standard output, the sheet's size and the
-// name patterns. Throws UsageError for the first that fails.
+// printed line must give back, the sheet's columns, standard output, the sheet's size, the name
+// patterns and the names' endings. Throws UsageError for the first that fails.
 void ValidateGenOptions(const GenOptions &options);
+
+// Whether the run prints, for each tile and for its sheet, the command line that makes it again:
+// in every --count batch, and in every run that picks its own seed. A run given its numbers by
+// --uniforms has no seed to give.
+bool PrintsRemakeLines(const GenOptions &options);
+
+// A line for each entry whose text is not a plain whole number in its range (IsPlainEntry),
+// saying what it was read as ("--red 0=abc is read as 0"), column by column. settings are the
+// columns as ReadColumnSetting gave them.
+std::vector<std::string> EntryWarnings(const GenOptions &options, const ColumnSettings &settings);
 
 // How many characters a one-line entry holding this UTF-8 text would count: the window's entries
 // count UTF-16 units, so a character outside the Basic Multilingual Plane counts twice.

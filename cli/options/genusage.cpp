@@ -16,19 +16,27 @@ given keep their defaults):
   --blue K=TEXT        blue component of column K (at most 3 characters)
   --percent K=TEXT     percent of column K; all four background percents 0
                        give a flat tile of the ice colour
+  --colour K=#RRGGBB   red, green and blue of column K at once, in hex; they
+                       become decimal entries, and excludes --red, --green and
+                       --blue for that column
+A TEXT other than digits alone, from 0 to 255 for a colour and 0 to 100 for a
+percent (leading zeros allowed), is still read so, with a line on standard
+error: "frostloom-gen: --red 0=abc is read as 0".
 
-Random numbers (by default the seed is the time of day, as in the window):
+Random numbers (by default the seed is the time of day, as in the window, and
+a command line that makes the run again is printed):
   --seed S             seed the built-in generator with S; one seed, one tile
   --uniforms FILE      take the uniform numbers from FILE ('-' for standard
                        input): decimal numbers in [0, 1) separated by white
                        space, at most 10000000 of them
 
 Output (a name ending in .png, in any case, gives a PNG file, any other name a
-24-bit BMP file; '-' is standard output, which must not be a terminal):
+24-bit BMP file, but one ending in .jpg, .jpeg, .gif, .webp, .tif or .tiff is
+refused; '-' is standard output, which must not be a terminal):
   --tile FILE          write the 32 x 32 tile
   --preview FILE       write the 256 x 256 preview
-  --format FORMAT      write every output as bmp or png, whatever its name;
-                       needed when an output is '-'
+  --format FORMAT      write every output as bmp or png (in any case),
+                       whatever its name; needed when an output is '-'
   --stats              print "uniforms=U strokes=S covered=C"
 At least one of --tile, --preview, --sheet and --stats is needed. While a
 picture goes to standard output, the printed lines go to standard error.
@@ -39,9 +47,10 @@ Variants:
                        and the like, %% for a percent sign) stands for the
                        index, counted from 1, and is needed when N is above 1;
                        for every tile a command line that makes it again is
-                       printed once its files are in place
+                       printed once its files are in place, even with --seed
   --sheet FILE         write every preview into one picture (at most 1024
-                       previews), left to right in one row by default
+                       previews), left to right in one row by default; its own
+                       command line is printed once it is in place
   --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
                        filled left to right and top to bottom, empty cells
                        black

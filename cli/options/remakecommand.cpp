@@ -80,36 +80,78 @@ bool QuotableOnOneLine(std::string_view arg)
     return !arg.ends_with('\n');
 }
 
+namespace {
+
+// "frostloom-gen", the columns that differ from their defaults and the seed.
+class CommandLine
+{
+public:
+    CommandLine(const GenOptions &options, float seed)
+    {
+        for (int k = 0; k < kColumnCount; ++k) {
+            const ColumnTexts &texts = options.columns[static_cast<std::size_t>(k)];
+            const ColumnTexts defaults = DefaultTexts(k);
+            for (const Entry entry : kEntries) {
+                const std::string &text = EntryText(texts, entry);
+                if (text != EntryText(defaults, entry))
+                    add(EntryOption(entry), std::to_string(k) + "=" + text);
+            }
+        }
+        // A seed is never written as an option name: SeedText has no leading "--".
+        add("--seed", SeedText(seed));
+    }
+
+    void add(std::string_view option, std::string_view value)
+    {
+        m_text += ' ';
+        m_text += option;
+        m_text += ' ';
+        m_text += ShellQuoted(value);
+    }
+
+    void add(std::string_view option)
+    {
+        m_text += ' ';
+        m_text += option;
+    }
+
+    std::string text() const { return m_text; }
+
+private:
+    std::string m_text = "frostloom-gen";
+};
+
+} // namespace
+
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
                           const std::optional<std::string> &previewFile)
 {
-    std::string command = "frostloom-gen";
-    const auto add = [&](std::string_view option, std::string_view value) {
-        command += ' ';
-        command += option;
-        command += ' ';
-        command += ShellQuoted(value);
-    };
-    for (int k = 0; k < kColumnCount; ++k) {
-        const ColumnTexts &texts = options.columns[static_cast<std::size_t>(k)];
-        const ColumnTexts defaults = DefaultTexts(k);
-        for (const Entry entry : kEntries) {
-            const std::string &text = EntryText(texts, entry);
-            if (text != EntryText(defaults, entry))
-                add(EntryOption(entry), std::to_string(k) + "=" + text);
-        }
-    }
-    // A seed is never written as an option name: SeedText has no leading "--".
-    add("--seed", SeedText(seed));
+    CommandLine command(options, seed);
     // Without it a name's ending tells the format, as it does for the replayed name.
     if (options.format)
-        add("--format", FormatName(*options.format));
+        command.add("--format", FormatName(*options.format));
     if (tileFile)
-        add("--tile", *tileFile);
+        command.add("--tile", *tileFile);
     if (previewFile)
-        add("--preview", *previewFile);
-    return command;
+        command.add("--preview", *previewFile);
+    if (!tileFile && !previewFile)
+        command.add("--stats");
+    return command.text();
+}
+
+std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
+{
+    CommandLine command(options, firstSeed);
+    if (options.count)
+        command.add("--count", std::to_string(*options.count));
+    if (options.sheetFile)
+        command.add("--sheet", *options.sheetFile);
+    if (options.sheetColumns)
+        command.add("--sheet-columns", std::to_string(*options.sheetColumns));
+    if (options.format)
+        command.add("--format", FormatName(*options.format));
+    return command.text();
 }
 
 } // namespace frostloom

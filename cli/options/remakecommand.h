@@ -24,9 +24,14 @@ std::string ShellQuoted(std::string_view arg);
 bool QuotableOnOneLine(std::string_view arg);
 
 // The command line that makes this one tile again: the columns that differ from their defaults,
-// the seed and the file names.
+// the seed, the format if one was given, and the file names. With neither name it asks for
+// --stats, the one thing such a tile gave, so that the line still has something to do.
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
                           const std::optional<std::string> &previewFile);
+
+// The command line that makes the run's whole sheet again, and nothing else: the columns, the
+// first seed, the count, the sheet and its layout, the format if one was given.
+std::string SheetRemakeCommand(const GenOptions &options, float firstSeed);
 
 } // namespace frostloom

@@ -226,6 +226,11 @@ private:
         } catch (const Error &error) {
             return m_console.Fail(kExitFailure, error.what());
         }
+        // A script's typo is read as the window would read it, with a word on what it became.
+        for (const std::string &warning : EntryWarnings(m_options, m_settings)) {
+            if (const int status = m_console.Warn(warning); status != kExitSuccess)
+                return status;
+        }
         return kExitSuccess;
     }
 
@@ -275,7 +280,8 @@ private:
             return commit(NoRoomForSheet(m_count));
 
         std::string lines;
-        if (m_options.count && !m_seeds.empty())
+        // A sheet-only batch has one line, for the whole sheet.
+        if (PrintsRemakeLines(m_options) && (tileFile || previewFile || !m_options.sheetFile))
             lines += RemakeCommand(m_options, m_seed, tileFile, previewFile) + '\n';
         if (m_options.stats)
             lines += StatsLine(stats);
@@ -349,7 +355,14 @@ private:
         const std::string &name = *m_options.sheetFile;
         if (const auto failure = WriteImageFiles({{m_sheet, name, FormatOf(m_options, name)}}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
-        return kExitSuccess;
+        return printSheetLine();
+    }
+
+    int printSheetLine()
+    {
+        if (!PrintsRemakeLines(m_options))
+            return kExitSuccess;
+        return m_console.Print(m_textOut, SheetRemakeCommand(m_options, m_seeds.front()) + '\n');
     }
 
     // Standard output comes last: what went into it cannot be taken back.
@@ -366,7 +379,7 @@ private:
                 reason = SystemReason(out.error());
             return m_console.Fail(kExitFailure, "cannot write to standard output: " + reason);
         }
-        return kExitSuccess;
+        return IsStandardOutput(m_options.sheetFile) ? printSheetLine() : kExitSuccess;
     }
 
     const GenOptions &m_options;

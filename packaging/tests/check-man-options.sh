@@ -19,7 +19,7 @@ esac || exit 1
 # Options are listed at the start of an indented line, "-h, --help" style included.
 listed=$(printf '%s\n' "$help" \
   | grep -E '^[[:space:]]+-' \
-  | sed -E 's/^[[:space:]]+//; s/[[:space:]]{2,}.*//; s/[ =][A-Z][A-Z=]*//g' \
+  | sed -E 's/^[[:space:]]+//; s/[[:space:]]{2,}.*//; s/[ =][A-Z#][A-Z=#]*//g' \
   | tr ',' '\n' | sed -E 's/^[[:space:]]+//; s/[[:space:]].*//' | grep -E '^--?[A-Za-z]' | sort -u)
 [ -n "$listed" ] || { echo "no options found in the help text" >&2; exit 1; }
 

@@ -94,7 +94,7 @@ TEST_P(GenOptionsUsageError, IsRejectedWithAOneLineReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenOptionsUsageError,
     testing::Values(
-        UsageErrorCase{"UnknownOption", {"--colour", "0=1"}, "unknown option \"--colour\""},
+        UsageErrorCase{"UnknownOption", {"--color", "0=1"}, "unknown option \"--color\""},
         UsageErrorCase{"BareWord", {"tile.bmp"}, "unexpected operand \"tile.bmp\""},
         UsageErrorCase{"SingleDashLongName", {"-seed", "1"}, "unknown option \"-seed\""},
         UsageErrorCase{"MissingFileName", {"--tile"}, "--tile needs a value"},
@@ -183,7 +183,41 @@ INSTANTIATE_TEST_SUITE_P(
                        "--percent 4=\"30\\x0A\" ends in a line feed, and no command line printed "
                        "for a tile could give that text back"},
         UsageErrorCase{
-            "ColourEndsInLineFeed", {"--green=2=\n", "--count=1"}, "--green 2=\"\\x0A\" ends"}),
+            "ColourEndsInLineFeed", {"--green=2=\n", "--count=1"}, "--green 2=\"\\x0A\" ends"},
+        // A run that picks its own seed prints its line too, and so does a sheet's batch.
+        UsageErrorCase{"TileEndsInLineFeedWithoutSeed",
+                       {"--tile", "ice\n"},
+                       "--tile \"ice\\x0A\" ends in a line feed"},
+        UsageErrorCase{"SheetEndsInLineFeed",
+                       {"--count", "2", "--seed", "1", "--sheet", "s\n"},
+                       "--sheet \"s\\x0A\" ends in a line feed, and no command line printed for "
+                       "the sheet could give that name back"},
+        UsageErrorCase{"ColourWithoutHash", {"--colour", "1=0aff80"}, "--colour wants K=#RRGGBB"},
+        UsageErrorCase{"ColourShort", {"--colour", "1=#0aff8"}, "not \"1=#0aff8\""},
+        UsageErrorCase{"ColourLong", {"--colour", "1=#0aff80f"}, "not \"1=#0aff80f\""},
+        UsageErrorCase{"ColourNotHex", {"--colour=1=#0aff8g"}, "not \"1=#0aff8g\""},
+        UsageErrorCase{"ColourColumnTooHigh", {"--colour", "5=#000000"}, "not \"5=#000000\""},
+        UsageErrorCase{"ColourMissingValue", {"--colour"}, "--colour needs a value"},
+        UsageErrorCase{"ColourThenRed",
+                       {"--colour", "1=#000000", "--red", "1=5"},
+                       "--colour and --red both set the red of column 1"},
+        UsageErrorCase{"BlueThenColour",
+                       {"--blue", "3=1", "--colour", "3=#000000"},
+                       "--blue and --colour both set the blue of column 3"},
+        UsageErrorCase{"ColourTwice",
+                       {"--colour", "0=#000000", "--colour=0=#ffffff"},
+                       "--colour is given twice for column 0"},
+        // A file whose content contradicts its name is refused, whatever --format asks for.
+        UsageErrorCase{"TileOfAnUnwrittenFormat",
+                       {"--tile", "t.jpg"},
+                       "--tile \"t.jpg\" ends in .jpg, an image format that is not written here"},
+        UsageErrorCase{"PreviewPatternOfAnUnwrittenFormat",
+                       {"--count", "2", "--preview", "p%d.JPEG", "--format", "png"},
+                       "--preview \"p%d.JPEG\" ends in .JPEG"},
+        UsageErrorCase{"SheetOfAnUnwrittenFormat",
+                       {"--sheet", "s.tif", "--format", "bmp"},
+                       "--sheet \"s.tif\" ends in .tif"},
+        UsageErrorCase{"FormatOfAnUnwrittenKind", {"--format", "JPG"}, "not \"JPG\""}),
     [](const testing::TestParamInfo<UsageErrorCase> &info) { return info.param.name; });
 
 struct AcceptedCase
@@ -225,6 +259,7 @@ TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
     EXPECT_EQ(actual.previewFile, expected.previewFile);
     EXPECT_EQ(actual.count, expected.count);
     EXPECT_EQ(actual.sheetFile, expected.sheetFile);
+    EXPECT_EQ(actual.format, expected.format);
     EXPECT_EQ(actual.stats, expected.stats);
     EXPECT_EQ(actual.help, expected.help);
     EXPECT_EQ(actual.version, expected.version);
@@ -301,12 +336,29 @@ INSTANTIATE_TEST_SUITE_P(
                          o.previewFile = "p%04d.bmp";
                          o.sheetFile = "t%d.bmp"; // taken as it stands, so no tile's name
                      }},
-        // Without --count no command line is printed, so any name will do.
+        // Without --count a run given its seed prints no command line, so any name will do.
         AcceptedCase{"LineFeedAtTheEndWithoutCount",
-                     {"--tile", "ice\n", "--percent", "4=5\n"},
+                     {"--tile", "ice\n", "--percent", "4=5\n", "--seed", "1"},
                      [](GenOptions &o) {
                          o.tileFile = "ice\n";
                          o.columns[4].percent = "5\n";
+                         o.seed = 1.0F;
+                     }},
+        AcceptedCase{"FormatInAnyCase",
+                     {"--format", "PNG", "--format=Bmp", "--format", "pNg"},
+                     [](GenOptions &o) { o.format = ImageFormat::Png; }},
+        AcceptedCase{"ColourSetsThreeEntriesInDecimal",
+                     {"--colour", "2=#0aFf80"},
+                     [](GenOptions &o) {
+                         o.columns[2].red = "10";
+                         o.columns[2].green = "255";
+                         o.columns[2].blue = "128";
+                     }},
+        AcceptedCase{"ColourBesideOtherEntries",
+                     {"--percent", "1=50", "--colour=1=#000000", "--red", "2=5"},
+                     [](GenOptions &o) {
+                         o.columns[1] = {"0", "0", "0", "50"};
+                         o.columns[2].red = "5";
                      }},
         AcceptedCase{"LineFeedInsideWithCount",
                      {"--count", "1", "--tile", "a\nb.bmp", "--percent", "4=\n5"},

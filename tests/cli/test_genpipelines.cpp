@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -81,9 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
             "SheetThroughAPipeWithItsLines",
             R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --sheet - --format bmp 2> lines | cat > s.bmp)sh",
             0, "",
-            R"sh(cmp t1.bmp "$GOLDEN" && [ "$(wc -l < lines)" = 2 ] &&
+            R"sh(cmp t1.bmp "$GOLDEN" && [ "$(wc -l < lines)" = 3 ] &&
                       grep -qx "frostloom-gen --seed 2 --format bmp --tile t2.bmp" lines &&
+                      [ "$(tail -n 1 lines)" = "frostloom-gen --seed 1 --count 2 --sheet - --format bmp" ] &&
                       [ "$(head -c 2 s.bmp)" = BM ] && [ "$(wc -c < s.bmp)" = 393270 ])sh"},
+        // A tile that picks its own seed says which; a typo's word comes before it.
+        Pipeline{"OneTileThroughAPipeWithItsLine",
+                 R"sh("$GEN" --red 0=abc --tile - --format bmp 2> err > t.bmp)sh", 0, "",
+                 R"sh([ "$(wc -l < err)" = 2 ] &&
+                      [ "$(head -n 1 err)" = "frostloom-gen: --red 0=abc is read as 0" ] &&
+                      tail -n 1 err | grep -qx "frostloom-gen --red 0=abc --seed [0-9.e+]* --format bmp --tile -" &&
+                      [ "$(head -c 2 t.bmp)" = BM ])sh"},
         Pipeline{"PngThroughAPipe", R"sh("$GEN" --seed 1 --preview - --format png > p.png)sh", 0,
                  "", R"sh([ "$(head -c 4 p.png | tail -c 3)" = PNG ])sh"},
         Pipeline{"ClosedStandardOutput",
@@ -125,30 +134,90 @@ TEST(GenToolPng, HoldsTheGoldenPixels)
     }
 }
 
-// Every line of a PNG batch makes its files again byte for byte.
-TEST(GenToolPng, ABatchReplaysToIdenticalFiles)
+// A run whose lines are replayed: its arguments for the shell, and how many lines it prints.
+struct ReplayCase
 {
+    const char *name;
+    const char *args;
+    int lines;                            // command lines, other lines aside
+    bool pictureToStandardOutput = false; // the lines are on standard error then
+    const char *fileStart = "";           // how every file made begins
+};
+
+void PrintTo(const ReplayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolReplay : public testing::TestWithParam<ReplayCase>
+{
+};
+
+// Every printed line, run as it stands in a directory of its own, exits 0 and makes its files
+// again byte for byte; together the lines make every file the run made.
+TEST_P(GenToolReplay, EveryLineRemakesItsFiles)
+{
+    const ReplayCase &c = GetParam();
     QTemporaryDir first;
     QTemporaryDir again;
     ASSERT_TRUE(first.isValid() && again.isValid());
-    const ToolRun run = runGen(first.path(), {"--count", "3", "--seed", "40", "--format", "png",
-                                              "--tile", "t%d.img", "--preview", "p%d.img"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
+    const std::string command =
+        std::string("\"$GEN\" ") + c.args + " > ../first.out 2> ../first.err";
+    QDir(first.path()).mkdir(QStringLiteral("made"));
+    const ToolRun run = runShell(first.path() + QStringLiteral("/made"), command.c_str());
+    ASSERT_EQ(run.exitCode, 0)
+        << readBytes(first.filePath(QStringLiteral("first.err"))).toStdString();
+    const QByteArray linesText = readBytes(first.filePath(
+        c.pictureToStandardOutput ? QStringLiteral("first.err") : QStringLiteral("first.out")));
+    const QStringList lines = QString::fromUtf8(linesText)
+                                  .split('\n', Qt::SkipEmptyParts)
+                                  .filter(QRegularExpression(QStringLiteral("^frostloom-gen ")));
+    ASSERT_EQ(lines.size(), c.lines) << linesText.toStdString();
+
+    QDir(again.path()).mkdir(QStringLiteral("made"));
     for (const QString &line : lines) {
-        ASSERT_TRUE(line.startsWith(QStringLiteral("frostloom-gen "))) << line.toStdString();
-        const std::string script = "\"$GEN\"" + line.toStdString().substr(13);
-        const ToolRun replay = runShell(again.path(), script.c_str());
-        ASSERT_EQ(replay.exitCode, 0) << line.toStdString() << "\n" << replay.err;
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_TRUE(line.startsWith(QStringLiteral("frostloom-gen ")));
+        const std::string script =
+            "\"$GEN\"" + line.toStdString().substr(13) + " > ../again.out 2> ../again.err";
+        const ToolRun replay = runShell(again.path() + QStringLiteral("/made"), script.c_str());
+        ASSERT_EQ(replay.exitCode, 0)
+            << readBytes(again.filePath(QStringLiteral("again.err"))).toStdString();
+        if (c.pictureToStandardOutput) {
+            EXPECT_EQ(readBytes(again.filePath(QStringLiteral("again.out"))),
+                      readBytes(first.filePath(QStringLiteral("first.out"))));
+        }
     }
-    for (const QString &name : QDir(first.path()).entryList(QDir::Files)) {
+    const QDir made(first.filePath(QStringLiteral("made")));
+    const QDir remade(again.filePath(QStringLiteral("made")));
+    EXPECT_EQ(remade.entryList(QDir::Files), made.entryList(QDir::Files));
+    for (const QString &name : made.entryList(QDir::Files)) {
         SCOPED_TRACE(name.toStdString());
-        const QByteArray made = readBytes(first.filePath(name));
-        EXPECT_TRUE(made.startsWith("\x89PNG"));
-        EXPECT_EQ(readBytes(again.filePath(name)), made);
+        const QByteArray bytes = readBytes(made.filePath(name));
+        EXPECT_TRUE(bytes.startsWith(c.fileStart));
+        EXPECT_EQ(readBytes(remade.filePath(name)), bytes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GenToolReplay,
+    testing::Values(
+        ReplayCase{"PngBatch",
+                   "--count 3 --seed 40 --format png --tile 't%d.img' --preview 'p%d.img'", 3,
+                   false, "\x89PNG"},
+        // A run that picks its own seed says which.
+        ReplayCase{"OneTileWithoutSeed", "--tile t.png --preview p.BMP", 1},
+        ReplayCase{"OneTileThroughAPipe", "--tile - --format PNG", 1, true},
+        ReplayCase{"SheetOnly", "--count 4 --sheet s.png --sheet-columns 3", 1},
+        ReplayCase{"SheetOnlyWithSeed", "--count 2 --seed 9 --sheet s.bmp --stats", 1, false, "BM"},
+        ReplayCase{"SheetThroughAPipe", "--count 3 --sheet - --format png", 1, true},
+        ReplayCase{"TilesAndSheet", "--count 2 --tile 't%d.bmp' --sheet s.Png --format bmp", 3},
+        ReplayCase{"OneTileAndSheet", "--preview p.png --sheet s.bmp", 2},
+        ReplayCase{"StatsOnly", "--count 2 --stats", 2},
+        ReplayCase{"ColourAndOddEntries",
+                   "--colour 1=#10A0ff --red 2=abc --percent 4=12.5 --count 2 --tile 't%d.png'",
+                   2}),
+    [](const testing::TestParamInfo<ReplayCase> &info) { return info.param.name; });
 
 struct GridCase
 {

@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "\"missing/p.bmp\""},
         ExitCase{"UnknownArgument",
-                 kOutputs + QStringList{"--colour", "0=1"},
+                 kOutputs + QStringList{"--color", "0=1"},
                  {},
                  2,
-                 "unknown option \"--colour\""},
+                 "unknown option \"--color\""},
         ExitCase{"MissingValue", kOutputs + QStringList{"--seed"}, {}, 2, "--seed needs a value"},
         ExitCase{"SeedAndUniforms",
                  kOutputs + QStringList{"--seed", "1", "--uniforms", "-"},
@@ -322,6 +322,175 @@ TEST(GenTool, HelpAndVersionExitAtOnce)
     EXPECT_TRUE(entries(dir.path()).isEmpty()) << "wrote a file nobody asked for";
 }
 
+// How a name's format is told: by its ending in any case, or by --format in any case; an
+// ending of a format the tool does not write is refused whatever --format says, and nothing is
+// written.
+struct NameCase
+{
+    const char *name;
+    QStringList args;
+    const char *written = ""; // the one file made; empty: refused
+    const char *fileStart = "";
+    std::string refusal = ""; // what the refusal says, option and all
+};
+
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string refusalOf(const char *option, const char *name, const char *ending)
+{
+    return std::string(option) + " \"" + name + "\" ends in " + ending
+           + ", an image format that is not written here: give a name ending in .png for a PNG "
+             "file, or any other name for a 24-bit BMP file";
+}
+
+class GenToolNames : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(GenToolNames, GiveTheFormatOrAreRefused)
+{
+    const NameCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), QStringList{"--seed", "1"} + c.args);
+    EXPECT_EQ(run.out, "");
+    if (c.refusal.empty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(entries(dir.path()), QStringList{QString::fromUtf8(c.written)});
+        EXPECT_TRUE(readBytes(dir.filePath(QString::fromUtf8(c.written))).startsWith(c.fileStart));
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "frostloom-gen: " + c.refusal + " (see --help)\n");
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, GenToolNames,
+    testing::Values(
+        NameCase{"Png", {"--tile", "t.png"}, "t.png", "\x89PNG"},
+        NameCase{"PngInCapitals", {"--preview", "P.PNG"}, "P.PNG", "\x89PNG"},
+        NameCase{"Bmp", {"--tile", "t.Bmp"}, "t.Bmp", "BM"},
+        NameCase{"NoEnding", {"--sheet", "s"}, "s", "BM"},
+        NameCase{"FormatInCapitals", {"--tile", "t.png", "--format", "BMP"}, "t.png", "BM"},
+        NameCase{"FormatInMixedCase", {"--sheet", "s.bmp", "--format", "Png"}, "s.bmp", "\x89PNG"},
+        NameCase{"Jpg", {"--tile", "t.jpg"}, "", "", refusalOf("--tile", "t.jpg", ".jpg")},
+        NameCase{"JpegInCapitals",
+                 {"--preview", "p.JPEG"},
+                 "",
+                 "",
+                 refusalOf("--preview", "p.JPEG", ".JPEG")},
+        NameCase{"Gif", {"--sheet", "s.Gif"}, "", "", refusalOf("--sheet", "s.Gif", ".Gif")},
+        NameCase{"WebpPattern",
+                 {"--count", "2", "--tile", "t%d.webp"},
+                 "",
+                 "",
+                 refusalOf("--tile", "t%d.webp", ".webp")},
+        NameCase{"TifWhateverTheFormat",
+                 {"--tile", "t.TIF", "--format", "png"},
+                 "",
+                 "",
+                 refusalOf("--tile", "t.TIF", ".TIF")},
+        // The other output is not written either.
+        NameCase{"TiffBesideAGoodName",
+                 {"--tile", "t.bmp", "--sheet", "s.tiff", "--format", "bmp"},
+                 "",
+                 "",
+                 refusalOf("--sheet", "s.tiff", ".tiff")}),
+    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+
+// An entry that is not a plain whole number in its range is read as the window reads it, with
+// one line on standard error saying what it became; the tile is the one its plain form gives.
+struct WarningCase
+{
+    const char *name;
+    QStringList entries;
+    std::string err;
+    QStringList plain; // the same tile written plainly; empty: it has no plain form
+};
+
+void PrintTo(const WarningCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolEntryWarnings : public testing::TestWithParam<WarningCase>
+{
+};
+
+TEST_P(GenToolEntryWarnings, SayWhatTheTextIsReadAs)
+{
+    const WarningCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run =
+        runGen(dir.path(), QStringList{"--seed", "1", "--tile", "a.bmp"} + c.entries);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    if (c.plain.isEmpty())
+        return;
+    const ToolRun plain =
+        runGen(dir.path(), QStringList{"--seed", "1", "--tile", "b.bmp"} + c.plain);
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("a.bmp"))),
+              readBytes(dir.filePath(QStringLiteral("b.bmp"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, GenToolEntryWarnings,
+    testing::Values(WarningCase{"Letters",
+                                {"--red", "0=abc"},
+                                "frostloom-gen: --red 0=abc is read as 0\n",
+                                {"--red", "0=0"}},
+                    WarningCase{"AboveTheRange",
+                                {"--green", "1=300"},
+                                "frostloom-gen: --green 1=300 is read as 255\n",
+                                {"--green", "1=255"}},
+                    WarningCase{"NegativePercent",
+                                {"--percent", "0=-60"},
+                                "frostloom-gen: --percent 0=-60 is read as -60\n",
+                                {}},
+                    WarningCase{"PercentAboveTheRange",
+                                {"--percent", "1=0101"},
+                                "frostloom-gen: --percent 1=0101 is read as 101\n",
+                                {}},
+                    WarningCase{"Fraction",
+                                {"--percent", "4=12.5"},
+                                "frostloom-gen: --percent 4=12.5 is read as 12\n",
+                                {"--percent", "4=12"}},
+                    WarningCase{"Empty",
+                                {"--blue", "2="},
+                                "frostloom-gen: --blue 2=\"\" is read as 0\n",
+                                {"--blue", "2=0"}},
+                    WarningCase{"Blank",
+                                {"--red", "3= 7"},
+                                "frostloom-gen: --red 3=\" 7\" is read as 7\n",
+                                {"--red", "3=7"}},
+                    WarningCase{"ControlCharacter",
+                                {"--red", "1=\x1b"},
+                                "frostloom-gen: --red 1=\"\\x1B\" is read as 0\n",
+                                {"--red", "1=0"}},
+                    // Column by column, each in the order red, green, blue, percent.
+                    WarningCase{"SeveralInColumnOrder",
+                                {"--percent", "4=101", "--blue", "0=+5", "--red", "0=-1"},
+                                "frostloom-gen: --red 0=-1 is read as 0\n"
+                                "frostloom-gen: --blue 0=+5 is read as 5\n"
+                                "frostloom-gen: --percent 4=101 is read as 101\n",
+                                {}},
+                    WarningCase{"PlainTextsAndLeadingZerosSayNothing",
+                                {"--red", "0=007", "--percent", "3=100", "--green", "2=0",
+                                 "--colour", "1=#00ff0A"},
+                                "",
+                                {"--red", "0=7", "--percent", "3=100", "--green", "2=0", "--red",
+                                 "1=0", "--green", "1=255", "--blue", "1=10"}}),
+    [](const testing::TestParamInfo<WarningCase> &info) { return info.param.name; });
+
 std::vector<std::string> linesOf(const std::string &text)
 {
     std::vector<std::string> lines;
@@ -374,13 +543,19 @@ TEST(GenToolBatch, MakesEveryVariantAndALineThatRemakesEach)
     ASSERT_TRUE(dir.isValid() && again.isValid());
     const ToolRun run = runGen(dir.path(), kBatchArgs);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "frostloom-gen: --red 0=a'b is read as 0\n"
+                       "frostloom-gen: --percent 4=\" 30\" is read as 30\n");
     EXPECT_EQ(entries(dir.path()),
               (QStringList{"my tile 01.bmp", "my tile 02.bmp", "my tile 03.bmp", "p1.bmp", "p2.bmp",
                            "p3.bmp", "sheet.bmp"}));
 
-    const std::vector<std::string> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), 3U) << run.out;
+    std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4U) << run.out;
+    // The sheet's line comes last, once the sheet is in place.
+    const std::string sheetLine = lines.back();
+    lines.pop_back();
+    EXPECT_EQ(sheetLine, "frostloom-gen --red '0=a'\\''b' --percent '4= 30' --seed 41 --count 3 "
+                         "--sheet sheet.bmp");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string &line = lines[i];
         SCOPED_TRACE(line);
@@ -395,6 +570,10 @@ TEST(GenToolBatch, MakesEveryVariantAndALineThatRemakesEach)
         EXPECT_TRUE(readBytes(again.filePath(tile)) == readBytes(dir.filePath(tile)));
         EXPECT_TRUE(readBytes(again.filePath(preview)) == readBytes(dir.filePath(preview)));
     }
+    const ToolRun remade = runPrintedLine(again.path(), sheetLine);
+    ASSERT_EQ(remade.exitCode, 0) << remade.err;
+    EXPECT_TRUE(readBytes(again.filePath(QStringLiteral("sheet.bmp")))
+                == readBytes(dir.filePath(QStringLiteral("sheet.bmp"))));
     const auto tile = [&](const char *name) { return readBytes(dir.filePath(name)); };
     EXPECT_FALSE(tile("my tile 01.bmp") == tile("my tile 02.bmp"));
     EXPECT_FALSE(tile("my tile 02.bmp") == tile("my tile 03.bmp"));
@@ -448,9 +627,9 @@ TEST(GenToolBatch, StatsFollowEachLineAndTimeOfDaySeedsAreConsecutive)
     ASSERT_TRUE(dir.isValid());
     const ToolRun run = runGen(dir.path(), {"--count", "2", "--stats"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const QRegularExpression pattern(
-        QStringLiteral(R"(^frostloom-gen --seed (\S+)\nuniforms=\d+ strokes=\d+ covered=410\n)"
-                       R"(frostloom-gen --seed (\S+)\nuniforms=\d+ strokes=\d+ covered=410\n$)"));
+    const QRegularExpression pattern(QStringLiteral(
+        R"(^frostloom-gen --seed (\S+) --stats\nuniforms=\d+ strokes=\d+ covered=410\n)"
+        R"(frostloom-gen --seed (\S+) --stats\nuniforms=\d+ strokes=\d+ covered=410\n$)"));
     const auto match = pattern.match(QString::fromStdString(run.out));
     ASSERT_TRUE(match.hasMatch()) << run.out;
     const float first = match.captured(1).toFloat();

@@ -83,7 +83,9 @@ TEST(ShellQuoted, LeavesPlainWordsAndQuotesTheRest)
 TEST(RemakeCommand, NamesOnlyWhatDiffersFromTheDefaults)
 {
     GenOptions options;
-    EXPECT_EQ(RemakeCommand(options, 17.0F, std::nullopt, std::nullopt), "frostloom-gen --seed 17");
+    // A tile that went to no file gave its --stats, which the line asks for again.
+    EXPECT_EQ(RemakeCommand(options, 17.0F, std::nullopt, std::nullopt),
+              "frostloom-gen --seed 17 --stats");
 
     // BG-3's blue given again as its default text changes nothing.
     ASSERT_EQ(DefaultTexts(2).blue, "255");
@@ -93,6 +95,23 @@ TEST(RemakeCommand, NamesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(RemakeCommand(options, 0.5F, "t 1.bmp", "p1.bmp"),
               "frostloom-gen --red '0=a b' --percent 4=55 --seed 0.5 --tile 't 1.bmp' --preview "
               "p1.bmp");
+}
+
+TEST(SheetRemakeCommand, GivesTheWholeSheetAndNoTile)
+{
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases{
+        {{"--count", "4", "--sheet", "s.png", "--tile", "t%d.bmp"},
+         "frostloom-gen --seed 7 --count 4 --sheet s.png"},
+        {{"--count=3", "--sheet", "-", "--format", "PNG", "--sheet-columns", "2", "--red", "1=9",
+          "--stats"},
+         "frostloom-gen --red 1=9 --seed 7 --count 3 --sheet - --sheet-columns 2 --format png"},
+        {{"--sheet", "my sheet.bmp", "--preview", "p.bmp"},
+         "frostloom-gen --seed 7 --sheet 'my sheet.bmp'"},
+    };
+    for (const auto &[args, line] : cases) {
+        const GenOptions options = ParseGenOptions(args);
+        EXPECT_EQ(SheetRemakeCommand(options, 7.0F), line);
+    }
 }
 
 struct Finished

@@ -216,6 +216,55 @@ TEST(ReadColumnSetting, ReadsTheColourBeforeThePercent)
     }
 }
 
+namespace {
+
+struct PlainCase
+{
+    Entry entry;
+    const char *text;
+    bool plain;
+    int readAs; // what the entry becomes in its column's setting
+};
+
+void PrintTo(const PlainCase &c, std::ostream *os)
+{
+    *os << (c.entry == Entry::Percent ? "percent" : "colour") << " \"" << c.text << '"';
+}
+
+class PlainEntry : public ::testing::TestWithParam<PlainCase>
+{
+};
+
+} // namespace
+
+TEST_P(PlainEntry, TellsPlainTextsFromTheRestAndWhatEachBecomes)
+{
+    const PlainCase &c = GetParam();
+    EXPECT_EQ(IsPlainEntry(c.entry, c.text), c.plain);
+    ColumnTexts texts = DefaultTexts(2);
+    EntryText(texts, c.entry) = c.text;
+    EXPECT_EQ(SettingValue(ReadColumnSetting({2, texts}), c.entry), c.readAs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IsPlainEntry, PlainEntry,
+    ::testing::Values(
+        PlainCase{Entry::Red, "0", true, 0}, PlainCase{Entry::Green, "255", true, 255},
+        PlainCase{Entry::Blue, "007", true, 7}, PlainCase{Entry::Red, "000", true, 0},
+        PlainCase{Entry::Red, "256", false, 255}, PlainCase{Entry::Red, "300", false, 255},
+        PlainCase{Entry::Green, "999", false, 255}, PlainCase{Entry::Red, "-5", false, 0},
+        PlainCase{Entry::Red, "+5", false, 5}, PlainCase{Entry::Red, " 5", false, 5},
+        PlainCase{Entry::Red, "5 ", false, 5}, PlainCase{Entry::Blue, "abc", false, 0},
+        PlainCase{Entry::Blue, "", false, 0}, PlainCase{Entry::Red, "1e2", false, 1},
+        PlainCase{Entry::Red, "2.5", false, 2}, PlainCase{Entry::Red, "\xC3\xA9", false, 0},
+        PlainCase{Entry::Percent, "0", true, 0}, PlainCase{Entry::Percent, "100", true, 100},
+        PlainCase{Entry::Percent, "0000100", true, 100},
+        PlainCase{Entry::Percent, "101", false, 101}, PlainCase{Entry::Percent, "-60", false, -60},
+        PlainCase{Entry::Percent, "12.5", false, 12}, PlainCase{Entry::Percent, "13.5", false, 14},
+        PlainCase{Entry::Percent, "32767", false, 32767},
+        PlainCase{Entry::Percent, "000000000000000000050", true, 50},
+        PlainCase{Entry::Percent, "\t40", false, 40}));
+
 TEST(EntryText, NamesEachEntryOfAColumn)
 {
     ColumnTexts texts{"r", "g", "b", "p"};

@@ -5,6 +5,7 @@
 #include "drivelist.h"
 #include "frmmain.h"
 #include "frmsave.h"
+#include "imageformat.h"
 #include "scriptslot.h"
 #include "testfiles.h"
 #include "windowicon.h"
@@ -58,6 +59,24 @@ void VerifyTileFile(const QByteArray &path, const TileCanvas &tile)
 void VerifyTileFile(const QString &path, const TileCanvas &tile)
 {
     VerifyTileFile(Bytes(path), tile);
+}
+
+// The file must be a PNG of exactly the tile's cells.
+void VerifyPngTileFile(const QString &path, const TileCanvas &tile)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith("\x89PNG\r\n\x1A\n"), qPrintable(path));
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, "PNG"));
+    QCOMPARE(image.size(), QSize(TileCanvas::kWidth, TileCanvas::kHeight));
+    for (int y = 0; y < TileCanvas::kHeight; ++y) {
+        for (int x = 0; x < TileCanvas::kWidth; ++x) {
+            const RgbColor cell = tile.pixel(x, y);
+            QCOMPARE(image.pixel(x, y), qRgb(cell.red(), cell.green(), cell.blue()));
+        }
+    }
 }
 
 // Opens an entry of the directory list the way a person does, by a double-click on it.
@@ -117,6 +136,8 @@ private slots:
     void answerIsOfferedOnTheClipboardAndTakenFromTheDialog();
     void controlCharactersInTheNameAreRefused_data();
     void controlCharactersInTheNameAreRefused();
+    void nameEndingTellsTheFormatOrIsRefused_data();
+    void nameEndingTellsTheFormatOrIsRefused();
     void openedSubdirectoryReceivesTheFile();
     void directoriesNamedInNoEncodingAreListedOpenedAndSavedInto_data();
     void directoriesNamedInNoEncodingAreListedOpenedAndSavedInto();
@@ -440,6 +461,72 @@ void TestFrmSave::controlCharactersInTheNameAreRefused()
         Close(dialog, Closing::Cancel);
     });
     QVERIFY(snapshot(home()) == before);
+}
+
+void TestFrmSave::nameEndingTellsTheFormatOrIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format"); // "png", "bmp", or empty: refused
+
+    const QString png = QStringLiteral("png");
+    const QString bmp = QStringLiteral("bmp");
+    QTest::newRow("png") << QStringLiteral("x.png") << png;
+    QTest::newRow("PNG") << QStringLiteral("X.PNG") << png;
+    QTest::newRow("Png") << QStringLiteral("x.Png") << png;
+    QTest::newRow("png in a subdirectory") << QStringLiteral("sub1/x.pNG") << png;
+    QTest::newRow("bmp") << QStringLiteral("x.bmp") << bmp;
+    QTest::newRow("BMP") << QStringLiteral("x.BMP") << bmp;
+    QTest::newRow("png before the ending") << QStringLiteral("x.png.bmp") << bmp;
+    QTest::newRow("jpg after png") << QStringLiteral("x.png.jpg") << QString();
+    QTest::newRow("jpg") << QStringLiteral("x.jpg") << QString();
+    QTest::newRow("JPG") << QStringLiteral("x.JPG") << QString();
+    QTest::newRow("jpeg") << QStringLiteral("x.jpeg") << QString();
+    QTest::newRow("Gif") << QStringLiteral("x.Gif") << QString();
+    QTest::newRow("webp") << QStringLiteral("x.webp") << QString();
+    QTest::newRow("tif") << QStringLiteral("x.tif") << QString();
+    QTest::newRow("TIFF in a subdirectory") << QStringLiteral("sub1/x.TIFF") << QString();
+}
+
+// A name ending in .png in any case gives a PNG of the tile's exact pixels, any other name the
+// 24-bit BMP. A name ending in a format neither program writes is refused: the dialog stays
+// open with the reason, nothing is written or offered, and the name typed next is saved.
+void TestFrmSave::nameEndingTellsTheFormatOrIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+
+    const auto before = snapshot(home());
+    const QString next = QStringLiteral("next.png");
+    QString given;
+    Save([&](FrmSave &dialog) {
+        connect(&dialog, &QDialog::finished, &dialog,
+                [&] { given = QGuiApplication::clipboard()->text(); });
+        dialog.txtFilName()->setText(name);
+        Close(dialog, Closing::Save);
+        if (!format.isEmpty())
+            return;
+        QVERIFY(dialog.isVisible());
+        const QByteArray bytes = QFile::encodeName(name);
+        QCOMPARE(m_messages, QStringList{QString::fromStdString(
+                                 *RefusedImageName(std::string_view(bytes.data(), bytes.size())))});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+        QVERIFY(snapshot(home()) == before);
+        m_messages.clear();
+        dialog.txtFilName()->setText(next);
+        Close(dialog, Closing::Save);
+    });
+
+    QCOMPARE(m_messages, QStringList());
+    const QString written = format.isEmpty() ? next : name;
+    QCOMPARE(given, written);
+    const QString path = QFileInfo(Path(written)).absoluteFilePath();
+    if (format == QStringLiteral("bmp"))
+        VerifyTileFile(path, tile());
+    else
+        VerifyPngTileFile(path, tile());
+    auto after = snapshot(home());
+    after.erase(written.toStdString());
+    QVERIFY(after == before);
 }
 
 void TestFrmSave::openedSubdirectoryReceivesTheFile()

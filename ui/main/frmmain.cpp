@@ -5,6 +5,7 @@
 #include "commanderror.h"
 #include "currentplace.h"
 #include "frmsave.h"
+#include "imageformat.h"
 #include "imagewriter.h"
 #include "introtext.h"
 #include "picturearea.h"
@@ -479,7 +480,7 @@ void FrmMain::cmdSave_Click()
             return;
         const std::string fileName = FileToWrite(QFile::encodeName(*answer));
         if (const std::optional<std::string> failure =
-                WriteImageFiles({{m_picOutput->picture(), fileName}}))
+                WriteImageFiles({{m_picOutput->picture(), fileName, FormatForName(fileName)}}))
             throw PlatformError(QString::fromStdString(*failure));
     });
 }

@@ -5,6 +5,7 @@
 #include "currentplace.h"
 #include "directorylist.h"
 #include "drivelist.h"
+#include "imageformat.h"
 #include "names.h"
 #include "platformerror.h"
 #include "systempath.h"
@@ -221,6 +222,8 @@ void FrmSave::cmdSave_Click()
                                     .arg(QString::fromStdString(DisplayExcerpt(view)),
                                          FirstControlCharacter(name)));
         }
+        if (const std::optional<std::string> refusal = RefusedImageName(view))
+            throw PlatformError(QString::fromStdString(*refusal));
         Answer(name == CancelWord() ? std::nullopt : std::optional(name), name, Accepted);
     }));
 }
