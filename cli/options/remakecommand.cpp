@@ -105,6 +105,8 @@ std::string RemakeCommand(const GenOptions &options, float seed,
     // Without it a name's ending tells the format, as it does for the replayed name.
     if (options.format)
         add("--format", FormatName(*options.format));
+    if (options.indexed)
+        command += " --indexed";
     if (tileFile)
         add("--tile", *tileFile);
     if (previewFile)

@@ -24,7 +24,8 @@ std::string ShellQuoted(std::string_view arg);
 bool QuotableOnOneLine(std::string_view arg);
 
 // The command line that makes this one tile again: the columns that differ from their defaults,
-// the seed and the file names.
+// the seed, the format, --indexed and the file names. The palette file is the run's rather than
+// the tile's, and the columns that make it are in the line, so it stays out.
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
                           const std::optional<std::string> &previewFile);
