@@ -93,6 +93,11 @@ TEST(RemakeCommand, NamesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(RemakeCommand(options, 0.5F, "t 1.bmp", "p1.bmp"),
               "frostloom-gen --red '0=a b' --percent 4=55 --seed 0.5 --tile 't 1.bmp' --preview "
               "p1.bmp");
+    // The palette file is the run's, not the tile's: --indexed is given back, it is not.
+    const std::vector<std::string_view> indexed{"--indexed", "--format", "png", "--palette-file",
+                                                "p.gpl"};
+    EXPECT_EQ(RemakeCommand(ParseGenOptions(indexed), 3.0F, "t.png", std::nullopt),
+              "frostloom-gen --seed 3 --format png --indexed --tile t.png");
 }
 
 struct Finished
