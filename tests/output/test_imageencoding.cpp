@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 17,
                                 3,
                                 Ramp(16, 9),
-                                {kBg1, kIce},
+                                {kBg1},
                                 QImage::Format_RGB32,
                                 [] {
                                     auto palette = Ramp(16, 9);
