@@ -14,12 +14,15 @@ namespace frostloom {
 
 // One picture, the name to write it under and the format to write it in. The name is the
 // system's bytes (see names.h); a relative name resolves against the process's current directory
-// at the moment of writing.
+// at the moment of writing. A file that is no picture (a palette) gives its bytes instead, and
+// is written by the same rules.
 struct ImageFile
 {
     QImage image;
     std::string fileName;
     ImageFormat format = ImageFormat::Bmp;
+    EncodingOptions encoding = {};
+    std::optional<std::string> bytes = std::nullopt; // written as they are, in place of image
 };
 
 // Writes groups of pictures, each group as one, with one flush to disk for many files:

@@ -31,6 +31,20 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     return JoinPath(directory, ".frostloom-" + suffix);
 }
 
+// The file's bytes onto the device: given, or the picture encoded.
+bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
+{
+    if (!file.bytes)
+        return EncodeImage(file.image, file.format, device, reason, file.encoding);
+    const auto size = static_cast<qint64>(file.bytes->size());
+    if (device.write(file.bytes->data(), size) == size)
+        return true;
+    *reason = device.errorString().toStdString();
+    if (reason->empty())
+        *reason = "the file could not be written whole";
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> ResolveTarget(ImageTarget &target)
@@ -68,7 +82,7 @@ std::optional<std::string> EncodeInMemory(ImageTarget &target)
     QBuffer buffer(&target.bytes);
     buffer.open(QIODevice::WriteOnly);
     std::string reason;
-    if (!EncodeImage(target.file->image, target.file->format, buffer, &reason))
+    if (!Encode(*target.file, buffer, &reason))
         return Failure(target.fileName, reason);
     target.size = static_cast<std::uint64_t>(target.bytes.size());
     return std::nullopt;
@@ -109,8 +123,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
     }
     DescriptorDevice device(fd.get());
     std::string reason;
-    if (!EncodeImage(target.file->image, target.file->format, device, &reason)
-        || !device.flushAll()) {
+    if (!Encode(*target.file, device, &reason) || !device.flushAll()) {
         return Failure(target.fileName,
                        device.error() != 0 ? SystemReason(device.error()) : reason);
     }

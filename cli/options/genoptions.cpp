@@ -2,6 +2,7 @@
 
 #include "names.h"
 #include "outputnames.h"
+#include "palette.h"
 #include "remakecommand.h"
 #include "uniformsreader.h"
 
@@ -194,6 +195,16 @@ void readFormat(Arguments &args, GenOptions &options)
         throw UsageError("--format wants bmp or png, not " + Quoted(text));
 }
 
+void readPaletteFile(Arguments &args, GenOptions &options)
+{
+    const std::string_view name = args.value();
+    if (!PaletteFileFormatForName(name)) {
+        throw UsageError("--palette-file wants a name ending in " + std::string(kPaletteFileEndings)
+                         + ", not " + Quoted(name));
+    }
+    options.paletteFile = std::string(name);
+}
+
 template <std::optional<std::string> GenOptions::*file>
 void readFileName(Arguments &args, GenOptions &options)
 {
@@ -230,6 +241,8 @@ constexpr NamedOption kOptions[] = {
     {"--sheet", readFileName<&GenOptions::sheetFile>},
     {"--sheet-columns", readWholeNumber<&GenOptions::sheetColumns, kMaxSheetCount>},
     {"--format", readFormat},
+    {"--indexed", readSwitch<&GenOptions::indexed>},
+    {"--palette-file", readPaletteFile},
     {"--stats", readSwitch<&GenOptions::stats>},
     {"--help", readSwitch<&GenOptions::help>},
     {"-h", readSwitch<&GenOptions::help>},

@@ -37,9 +37,17 @@ refused; '-' is standard output, which must not be a terminal):
   --preview FILE       write the 256 x 256 preview
   --format FORMAT      write every output as bmp or png (in any case),
                        whatever its name; needed when an output is '-'
+  --indexed            write every picture with a palette: BG-1 to BG-4, then
+                       Ice, a colour two columns share once, then the black
+                       of a sheet's empty cells (PNG colour type 3; BMP 4
+                       bits a pixel, 8 beyond 16 colours); the same pixels
+  --palette-file FILE  write that palette to FILE, which ends in .gpl (GIMP
+                       palette), .pal (JASC palette) or .hex (rrggbb lines)
   --stats              print "uniforms=U strokes=S covered=C"
-At least one of --tile, --preview, --sheet and --stats is needed. While a
-picture goes to standard output, the printed lines go to standard error.
+At least one of --tile, --preview, --sheet, --palette-file and --stats is
+needed. While a picture goes to standard output, the printed lines go to
+standard error. A PNG file names frostloom-gen and its version (Software) and,
+where the tile has a seed, the command line that makes it again (Comment).
 
 Variants:
   --count N            make N tiles (1 to 100000) from the consecutive seeds S,

@@ -131,6 +131,8 @@ std::string RemakeCommand(const GenOptions &options, float seed,
     // Without it a name's ending tells the format, as it does for the replayed name.
     if (options.format)
         command.add("--format", FormatName(*options.format));
+    if (options.indexed)
+        command.add("--indexed");
     if (tileFile)
         command.add("--tile", *tileFile);
     if (previewFile)
@@ -145,12 +147,14 @@ std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
     CommandLine command(options, firstSeed);
     if (options.count)
         command.add("--count", std::to_string(*options.count));
+    if (options.format)
+        command.add("--format", FormatName(*options.format));
+    if (options.indexed)
+        command.add("--indexed");
     if (options.sheetFile)
         command.add("--sheet", *options.sheetFile);
     if (options.sheetColumns)
         command.add("--sheet-columns", std::to_string(*options.sheetColumns));
-    if (options.format)
-        command.add("--format", FormatName(*options.format));
     return command.text();
 }
 

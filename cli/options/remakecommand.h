@@ -24,8 +24,10 @@ std::string ShellQuoted(std::string_view arg);
 bool QuotableOnOneLine(std::string_view arg);
 
 // The command line that makes this one tile again: the columns that differ from their defaults,
-// the seed, the format if one was given, and the file names. With neither name it asks for
-// --stats, the one thing such a tile gave, so that the line still has something to do.
+// the seed, the format if one was given, --indexed and the file names. With neither name it asks
+// for --stats, the one thing such a tile gave, so that the line still has something to do. The
+// palette file is the run's rather than the tile's, and the columns that make it are in the line,
+// so it stays out.
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
                           const std::optional<std::string> &previewFile);

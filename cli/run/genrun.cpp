@@ -10,6 +10,7 @@
 #include "imagewriter.h"
 #include "names.h"
 #include "outputnames.h"
+#include "palette.h"
 #include "remakecommand.h"
 #include "systemcalls.h"
 #include "uniformsreader.h"
@@ -17,6 +18,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -117,6 +120,8 @@ ImageFormat FormatOf(const GenOptions &options, const std::string &name)
     return options.format.value_or(FormatForName(name));
 }
 
+constexpr std::string_view kSoftware = "frostloom-gen " FROSTLOOM_VERSION;
+
 // One run, in the steps run() takes them. Each step returns kExitSuccess to go on, or the exit
 // status once it has reported why the run stops.
 class GenRun
@@ -134,7 +139,7 @@ public:
         for (const Step step :
              {&GenRun::chooseStreams, &GenRun::takeRandomSource, &GenRun::nameTiles,
               &GenRun::resolveOutputs, &GenRun::readColumns, &GenRun::makeSheet, &GenRun::makeTiles,
-              &GenRun::writeSheet, &GenRun::writeStandardOutput}) {
+              &GenRun::writeSheet, &GenRun::writePaletteFile, &GenRun::writeStandardOutput}) {
             if (const int status = (this->*step)(); status != kExitSuccess)
                 return status;
         }
@@ -145,9 +150,9 @@ private:
     int chooseStreams()
     {
         if (!m_options.tileFile && !m_options.previewFile && !m_options.sheetFile
-            && !m_options.stats) {
+            && !m_options.paletteFile && !m_options.stats) {
             return m_console.UsageFailure(
-                "nothing to do: give --tile, --preview, --sheet or --stats");
+                "nothing to do: give --tile, --preview, --sheet, --palette-file or --stats");
         }
         const bool pictureToStandardOutput = IsStandardOutput(m_options.tileFile)
                                              || IsStandardOutput(m_options.previewFile)
@@ -206,6 +211,7 @@ private:
             addOutput("--preview", m_names->preview(i));
         }
         addOutput("--sheet", m_options.sheetFile);
+        addOutput("--palette-file", m_options.paletteFile);
         const auto problem = FindSharedFile(outputs);
         if (!problem)
             return kExitSuccess;
@@ -231,7 +237,19 @@ private:
             if (const int status = m_console.Warn(warning); status != kExitSuccess)
                 return status;
         }
+        std::array<RgbColor, kColumnCount> colours;
+        for (std::size_t k = 0; k < colours.size(); ++k)
+            colours[k] = m_settings[k].colour;
+        m_palette = ColumnPalette(colours);
+        for (const PaletteEntry &entry : m_palette)
+            m_paletteColours.push_back(entry.colour);
         return kExitSuccess;
+    }
+
+    // A picture's palette and texts: the command line that remakes it, where one is known.
+    EncodingOptions encodingFor(const std::optional<std::string> &commandLine) const
+    {
+        return {m_options.indexed, m_paletteColours, PictureTexts(kSoftware, commandLine)};
     }
 
     int makeSheet()
@@ -274,15 +292,21 @@ private:
 
         const std::optional<std::string> tileFile = m_names->tile(i + 1);
         const std::optional<std::string> previewFile = m_names->preview(i + 1);
-        if (const auto failure = stage(tileFile, previewFile))
+        // Known wherever the tile has a seed, printed or not, so that running a printed line
+        // writes the very bytes of the batch's files.
+        std::optional<std::string> command;
+        if (!m_seeds.empty())
+            command = RemakeCommand(m_options, m_seed, tileFile, previewFile);
+        if (const auto failure = stage(tileFile, previewFile, encodingFor(command)))
             return commit(*failure);
         if (!placeOnSheet(i))
             return commit(NoRoomForSheet(m_count));
 
         std::string lines;
         // A sheet-only batch has one line, for the whole sheet.
-        if (PrintsRemakeLines(m_options) && (tileFile || previewFile || !m_options.sheetFile))
-            lines += RemakeCommand(m_options, m_seed, tileFile, previewFile) + '\n';
+        if (command && PrintsRemakeLines(m_options)
+            && (tileFile || previewFile || !m_options.sheetFile))
+            lines += *command + '\n';
         if (m_options.stats)
             lines += StatsLine(stats);
         m_waitingLines.push_back(std::move(lines));
@@ -294,16 +318,19 @@ private:
     // Stages the tile's files, and keeps the picture that goes to standard output; the reason
     // when that failed.
     std::optional<std::string> stage(const std::optional<std::string> &tileFile,
-                                     const std::optional<std::string> &previewFile)
+                                     const std::optional<std::string> &previewFile,
+                                     const EncodingOptions &encoding)
     {
         std::vector<ImageFile> files;
         const auto addFile = [&](const std::optional<std::string> &name, const QImage &image) {
             if (!name)
                 return;
-            if (*name == kStandardOutput)
+            if (*name == kStandardOutput) {
                 m_toStandardOutput = image.copy();
-            else
-                files.push_back({image, *name, FormatOf(m_options, *name)});
+                m_standardOutputEncoding = encoding;
+            } else {
+                files.push_back({image, *name, FormatOf(m_options, *name), encoding});
+            }
         };
         addFile(tileFile, CanvasImage(m_canvases->tile));
         addFile(previewFile, CanvasImage(m_canvases->preview));
@@ -353,9 +380,40 @@ private:
         if (!m_options.sheetFile || IsStandardOutput(m_options.sheetFile))
             return kExitSuccess;
         const std::string &name = *m_options.sheetFile;
-        if (const auto failure = WriteImageFiles({{m_sheet, name, FormatOf(m_options, name)}}))
+        if (const auto failure = WriteImageFiles(
+                {{m_sheet, name, FormatOf(m_options, name), encodingFor(sheetCommand())}}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         return printSheetLine();
+    }
+
+    // The line that remakes the whole sheet, wherever the tiles have seeds.
+    std::optional<std::string> sheetCommand() const
+    {
+        if (m_seeds.empty())
+            return std::nullopt;
+        return SheetRemakeCommand(m_options, m_seeds.front());
+    }
+
+    // The palette of every picture the run writes: the columns', then the black of a sheet's
+    // empty cells where that adds a colour, as it does to the sheet's own palette.
+    int writePaletteFile()
+    {
+        if (!m_options.paletteFile)
+            return kExitSuccess;
+        std::vector<PaletteEntry> palette = m_palette;
+        const RgbColor black = RgbColor::fromComponents(0, 0, 0);
+        const bool emptyCells = m_options.sheetFile && m_count % m_sheetColumns != 0;
+        if (emptyCells && std::none_of(palette.begin(), palette.end(), [&](const PaletteEntry &e) {
+                return e.colour == black;
+            }))
+            palette.push_back({black, "Black"});
+        const std::string &name = *m_options.paletteFile;
+        ImageFile file;
+        file.fileName = name;
+        file.bytes = PaletteFileText(palette, *PaletteFileFormatForName(name));
+        if (const auto failure = WriteImageFiles({file}))
+            return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
+        return kExitSuccess;
     }
 
     int printSheetLine()
@@ -368,13 +426,17 @@ private:
     // Standard output comes last: what went into it cannot be taken back.
     int writeStandardOutput()
     {
-        if (IsStandardOutput(m_options.sheetFile))
+        if (IsStandardOutput(m_options.sheetFile)) {
             m_toStandardOutput = std::move(m_sheet);
+            m_standardOutputEncoding = encodingFor(sheetCommand());
+        }
         if (!m_toStandardOutput)
             return kExitSuccess;
         DescriptorDevice out(m_process.standardOutput);
         std::string reason;
-        if (!EncodeImage(*m_toStandardOutput, *m_options.format, out, &reason) || !out.flushAll()) {
+        if (!EncodeImage(*m_toStandardOutput, *m_options.format, out, &reason,
+                         m_standardOutputEncoding)
+            || !out.flushAll()) {
             if (out.error() != 0)
                 reason = SystemReason(out.error());
             return m_console.Fail(kExitFailure, "cannot write to standard output: " + reason);
@@ -393,6 +455,8 @@ private:
     std::vector<float> m_seeds; // none when the numbers come from a list
     std::optional<OutputNames> m_names;
     ColumnSettings m_settings;
+    std::vector<PaletteEntry> m_palette;
+    std::vector<RgbColor> m_paletteColours;
     std::unique_ptr<IceCanvases> m_canvases;
     float m_seed = 0.0F;
     QImage m_sheet;
@@ -402,6 +466,7 @@ private:
     int m_inPlace = 0;
     std::chrono::steady_clock::time_point m_chunkStart;
     std::optional<QImage> m_toStandardOutput;
+    EncodingOptions m_standardOutputEncoding;
 };
 
 } // namespace

@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"UniformsThenSeed",
                        {"--uniforms", "-", "--seed", "1"},
                        "--seed and --uniforms exclude each other"},
+        UsageErrorCase{"PaletteFileOfAnotherEnding",
+                       {"--palette-file", "ice.txt"},
+                       "--palette-file wants a name ending in .gpl, .pal or .hex, not \"ice.txt\""},
+        UsageErrorCase{"PaletteFileToStandardOutput", {"--palette-file", "-"}, "not \"-\""},
+        UsageErrorCase{"IndexedWithAValue", {"--indexed=yes"}, "--indexed takes no value"},
         UsageErrorCase{"SeedNotANumber", {"--seed", "abc"}, "--seed wants a number, not \"abc\""},
         UsageErrorCase{"SeedTrailingText", {"--seed", "12x"}, "not \"12x\""},
         UsageErrorCase{"SeedEmptyInline", {"--seed="}, "--seed wants a number, not \"\""},
@@ -260,6 +265,8 @@ TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
     EXPECT_EQ(actual.count, expected.count);
     EXPECT_EQ(actual.sheetFile, expected.sheetFile);
     EXPECT_EQ(actual.format, expected.format);
+    EXPECT_EQ(actual.indexed, expected.indexed);
+    EXPECT_EQ(actual.paletteFile, expected.paletteFile);
     EXPECT_EQ(actual.stats, expected.stats);
     EXPECT_EQ(actual.help, expected.help);
     EXPECT_EQ(actual.version, expected.version);
@@ -273,6 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--percent", "4=1=2"},
                      [](GenOptions &o) { o.columns[4].percent = "1=2"; }},
         AcceptedCase{"EmptyText", {"--blue", "2="}, [](GenOptions &o) { o.columns[2].blue = ""; }},
+        AcceptedCase{"IndexedWithAPaletteFileOfAnyCase",
+                     {"--indexed", "--palette-file=Ice.GPL"},
+                     [](GenOptions &o) {
+                         o.indexed = true;
+                         o.paletteFile = "Ice.GPL";
+                     }},
         AcceptedCase{"InlineForm", {"--red=0=12"}, [](GenOptions &o) { o.columns[0].red = "12"; }},
         // Taken as typed: the entries read the number later, so blanks and letters stay.
         AcceptedCase{"TextKeptVerbatim",

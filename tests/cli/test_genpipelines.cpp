@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             0, "",
             R"sh(cmp t1.bmp "$GOLDEN" && [ "$(wc -l < lines)" = 3 ] &&
                       grep -qx "frostloom-gen --seed 2 --format bmp --tile t2.bmp" lines &&
-                      [ "$(tail -n 1 lines)" = "frostloom-gen --seed 1 --count 2 --sheet - --format bmp" ] &&
+                      [ "$(tail -n 1 lines)" = "frostloom-gen --seed 1 --count 2 --format bmp --sheet -" ] &&
                       [ "$(head -c 2 s.bmp)" = BM ] && [ "$(wc -c < s.bmp)" = 393270 ])sh"},
         // A tile that picks its own seed says which; a typo's word comes before it.
         Pipeline{"OneTileThroughAPipeWithItsLine",
@@ -218,6 +218,172 @@ INSTANTIATE_TEST_SUITE_P(
                    "--colour 1=#10A0ff --red 2=abc --percent 4=12.5 --count 2 --tile 't%d.png'",
                    2}),
     [](const testing::TestParamInfo<ReplayCase> &info) { return info.param.name; });
+
+struct IndexedCase
+{
+    const char *name;
+    QStringList args; // every output named with the ending {e}
+    QStringList files;
+    int colours; // in the palette of the first file
+};
+
+void PrintTo(const IndexedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolIndexed : public testing::TestWithParam<IndexedCase>
+{
+};
+
+// With --indexed every picture decodes to the pixels it has without, in both formats, with the
+// column colours first in the palette and the printed lines giving --indexed back.
+TEST_P(GenToolIndexed, HoldsTheRgbPixels)
+{
+    const IndexedCase &c = GetParam();
+    for (const QString &ending : {QStringLiteral("bmp"), QStringLiteral("png")}) {
+        SCOPED_TRACE(ending.toStdString());
+        QTemporaryDir rgb;
+        QTemporaryDir indexed;
+        ASSERT_TRUE(rgb.isValid() && indexed.isValid());
+        QStringList args;
+        for (const QString &arg : c.args)
+            args << QString(arg).replace(QStringLiteral("{e}"), ending);
+        const ToolRun plain = runGen(rgb.path(), args);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        const ToolRun run = runGen(indexed.path(), args + QStringList{"--indexed"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const QString &file : c.files) {
+            const QString name = QString(file).replace(QStringLiteral("{e}"), ending);
+            SCOPED_TRACE(name.toStdString());
+            // "-" is the picture the run wrote to standard output.
+            const QByteArray bytes = name == QStringLiteral("-")
+                                         ? QByteArray::fromStdString(run.out)
+                                         : readBytes(indexed.filePath(name));
+            ASSERT_GT(bytes.size(), 30);
+            if (ending == QStringLiteral("png"))
+                EXPECT_EQ(bytes[25], 3) << "colour type";
+            else
+                EXPECT_EQ(bytes[28], c.colours <= 16 ? 4 : 8) << "bits a pixel";
+            const QImage picture = QImage::fromData(bytes);
+            EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+            if (file == c.files.front()) {
+                EXPECT_EQ(picture.colorCount(), c.colours);
+            }
+            const QImage expected = name == QStringLiteral("-")
+                                        ? QImage::fromData(QByteArray::fromStdString(plain.out))
+                                        : QImage(rgb.filePath(name));
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32),
+                      expected.convertToFormat(QImage::Format_RGB32));
+        }
+        if (c.files.front() != QStringLiteral("-")) {
+            QString lines = QString::fromStdString(run.out);
+            EXPECT_EQ(lines.count(QStringLiteral(" --indexed ")), lines.count('\n'));
+            EXPECT_EQ(lines.remove(QStringLiteral(" --indexed")).toStdString(), plain.out);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, GenToolIndexed,
+    testing::Values(
+        // BG-4 and Ice share a colour: four in the palette.
+        IndexedCase{"Defaults",
+                    {"--seed", "1", "--tile", "t.{e}", "--preview", "p.{e}"},
+                    {"t.{e}", "p.{e}"},
+                    4},
+        IndexedCase{"BackgroundsSharingAColour",
+                    {"--seed", "5", "--red", "0=10", "--red", "1=20", "--red", "2=10", "--green",
+                     "2=208", "--blue", "3=0", "--green", "4=0", "--tile", "t.{e}"},
+                    {"t.{e}"},
+                    4},
+        IndexedCase{"AllBackgroundPercentsZero",
+                    {"--seed", "2", "--percent", "0=0", "--percent", "1=0", "--percent", "2=0",
+                     "--percent", "3=0", "--red", "4=9", "--tile", "t.{e}"},
+                    {"t.{e}"},
+                    5},
+        // Black comes after the column colours for the empty cells of the last row.
+        IndexedCase{"SheetWithEmptyCells",
+                    {"--seed", "3", "--count", "3", "--sheet-columns", "2", "--preview", "p%d.{e}",
+                     "--sheet", "s.{e}"},
+                    {"s.{e}", "p1.{e}", "p3.{e}"},
+                    5},
+        IndexedCase{"StandardOutput", {"--seed", "4", "--format", "{e}", "--tile", "-"}, {"-"}, 4}),
+    [](const testing::TestParamInfo<IndexedCase> &info) { return info.param.name; });
+
+// Each palette file reads back to the columns' colours in their order, with the sheet's black
+// after them.
+TEST(GenToolPaletteFile, ReadsBackInEachForm)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList columns{"--red", "0=1",   "--green", "1=2",   "--blue",
+                              "2=3",   "--red", "3=1",     "--red", "4=250"};
+    const QStringList expected{"1 208 255", "208 2 255",   "224 232 3",
+                               "1 244 255", "250 244 255", "0 0 0"};
+    for (const QString &name :
+         {QStringLiteral("p.gpl"), QStringLiteral("p.PAL"), QStringLiteral("p.hex")}) {
+        SCOPED_TRACE(name.toStdString());
+        const ToolRun run =
+            runGen(dir.path(), columns
+                                   + QStringList{"--seed", "1", "--count", "3", "--preview",
+                                                 "q%d.bmp", "--sheet", "s.png", "--sheet-columns",
+                                                 "2", "--palette-file", name});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QString text = QString::fromLatin1(readBytes(dir.filePath(name)));
+        QStringList colours;
+        if (name.endsWith(QStringLiteral("gpl"))) {
+            QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.mid(0, 3),
+                      (QStringList{"GIMP Palette", "Name: Frostloom", "Columns: 6"}));
+            for (const QString &line : lines.mid(4))
+                colours << line.section('\t', 0, 0);
+            EXPECT_EQ(lines.mid(4).join('\n').count('\t'), 6);
+            EXPECT_TRUE(lines[4].endsWith(QStringLiteral("\tBG-1"))) << lines[4].toStdString();
+        } else if (name.endsWith(QStringLiteral("PAL"))) {
+            QStringList lines = text.split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.takeLast(), QString());
+            ASSERT_EQ(lines.mid(0, 3), (QStringList{"JASC-PAL", "0100", "6"}));
+            colours = lines.mid(3);
+        } else {
+            for (const QString &hex : text.split('\n', Qt::SkipEmptyParts)) {
+                const uint rgb = hex.toUInt(nullptr, 16);
+                EXPECT_EQ(hex, hex.toLower());
+                colours << QStringLiteral("%1 %2 %3")
+                               .arg(rgb >> 16)
+                               .arg(rgb >> 8 & 0xFF)
+                               .arg(rgb & 0xFF);
+            }
+        }
+        EXPECT_EQ(colours, expected);
+    }
+    const ToolRun refused = runGen(dir.path(), {"--seed", "1", "--palette-file", "p.act"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(".gpl, .pal or .hex"), std::string::npos) << refused.err;
+}
+
+// A PNG names the program and, where its tiles have seeds, the line that makes it again: the
+// line printed for it, byte for byte.
+TEST(GenToolPng, CarriesTheProgramAndTheReplayLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun run = runGen(dir.path(), {"--seed", "9", "--count", "2", "--tile",
+                                            "t\xC3\xA9%d.png", "--sheet", "s.png", "--indexed"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+    // One line for each tile, then the sheet's.
+    ASSERT_EQ(lines.size(), 3);
+    const QString software = QStringLiteral("frostloom-gen " FROSTLOOM_VERSION);
+    for (int i = 0; i < 2; ++i) {
+        const QImage tile(dir.filePath(QStringLiteral("t\u00e9%1.png").arg(i + 1)));
+        EXPECT_EQ(tile.text(QStringLiteral("Software")), software);
+        EXPECT_EQ(tile.text(QStringLiteral("Comment")), lines[i]);
+    }
+    const QImage sheet(dir.filePath(QStringLiteral("s.png")));
+    EXPECT_EQ(sheet.text(QStringLiteral("Software")), software);
+    EXPECT_EQ(sheet.text(QStringLiteral("Comment")), lines[2]);
+}
 
 struct GridCase
 {

@@ -95,6 +95,11 @@ TEST(RemakeCommand, NamesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(RemakeCommand(options, 0.5F, "t 1.bmp", "p1.bmp"),
               "frostloom-gen --red '0=a b' --percent 4=55 --seed 0.5 --tile 't 1.bmp' --preview "
               "p1.bmp");
+    // The palette file is the run's, not the tile's: --indexed is given back, it is not.
+    const std::vector<std::string_view> indexed{"--indexed", "--format", "png", "--palette-file",
+                                                "p.gpl"};
+    EXPECT_EQ(RemakeCommand(ParseGenOptions(indexed), 3.0F, "t.png", std::nullopt),
+              "frostloom-gen --seed 3 --format png --indexed --tile t.png");
 }
 
 TEST(SheetRemakeCommand, GivesTheWholeSheetAndNoTile)
@@ -104,7 +109,7 @@ TEST(SheetRemakeCommand, GivesTheWholeSheetAndNoTile)
          "frostloom-gen --seed 7 --count 4 --sheet s.png"},
         {{"--count=3", "--sheet", "-", "--format", "PNG", "--sheet-columns", "2", "--red", "1=9",
           "--stats"},
-         "frostloom-gen --red 1=9 --seed 7 --count 3 --sheet - --sheet-columns 2 --format png"},
+         "frostloom-gen --red 1=9 --seed 7 --count 3 --format png --sheet - --sheet-columns 2"},
         {{"--sheet", "my sheet.bmp", "--preview", "p.bmp"},
          "frostloom-gen --seed 7 --sheet 'my sheet.bmp'"},
     };

@@ -9,10 +9,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
+#include <QtEndian>
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,13 +24,14 @@
 namespace frostloom {
 namespace {
 
-QByteArray Encoded(const QImage &image, ImageFormat format, std::string *reason = nullptr)
+QByteArray Encoded(const QImage &image, ImageFormat format, std::string *reason = nullptr,
+                   const EncodingOptions &options = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     std::string why;
-    if (!EncodeImage(image, format, buffer, &why)) {
+    if (!EncodeImage(image, format, buffer, &why, options)) {
         if (reason != nullptr)
             *reason = why;
         return {};
@@ -233,6 +238,204 @@ TEST(Encoding, TheNamesEndingTellsTheFormat)
           NameCase{"t.\xD0\xBFng", ImageFormat::Bmp}, NameCase{"", ImageFormat::Bmp}}) {
         EXPECT_EQ(FormatForName(name), format) << name;
     }
+}
+
+RgbColor Rgb(int r, int g, int b)
+{
+    return RgbColor::fromComponents(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                    static_cast<std::uint8_t>(b));
+}
+
+QRgb QtRgb(RgbColor colour)
+{
+    return qRgb(colour.red(), colour.green(), colour.blue());
+}
+
+struct IndexedCase
+{
+    const char *name;
+    int width;
+    int height;
+    std::vector<RgbColor> leading; // the palette asked for
+    std::vector<RgbColor> drawn;   // the picture's pixels cycle through these
+    QImage::Format format;
+    std::vector<RgbColor> palette; // the file's, in order
+    int bmpBits;
+};
+
+void PrintTo(const IndexedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IndexedEncoding : public testing::TestWithParam<IndexedCase>
+{
+};
+
+// An indexed file has the very pixels of the 24-bit one, with the palette in the order asked
+// for and any further colour after it.
+TEST_P(IndexedEncoding, DecodesToTheRgbPixelsWithThePaletteInOrder)
+{
+    const IndexedCase &c = GetParam();
+    QImage image(c.width, c.height, c.format);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const auto at = static_cast<std::size_t>(x * 7 + y * 3 + x * y) % c.drawn.size();
+            image.setPixel(x, y, QtRgb(c.drawn[at]));
+        }
+    }
+    QList<QRgb> table;
+    for (const RgbColor colour : c.palette)
+        table.push_back(QtRgb(colour));
+    const EncodingOptions indexed{true, c.leading, {}};
+
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        SCOPED_TRACE(std::string(FormatName(format)));
+        std::string reason;
+        const QByteArray file = Encoded(image, format, &reason, indexed);
+        ASSERT_FALSE(file.isEmpty()) << reason;
+        if (format == ImageFormat::Bmp) {
+            EXPECT_EQ(file[28], c.bmpBits);
+            EXPECT_EQ(qFromLittleEndian<std::uint32_t>(file.constData() + 46), table.size())
+                << "colours used";
+        } else {
+            EXPECT_EQ(file[24], 8);
+            EXPECT_EQ(file[25], 3) << "colour type";
+        }
+        const QImage back = QImage::fromData(file, FormatName(format).data());
+        ASSERT_EQ(back.size(), image.size());
+        EXPECT_EQ(back.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(back.colorTable(), table);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+                  image.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(Encoded(image, format, nullptr, indexed), file) << "the same bytes again";
+    }
+}
+
+const RgbColor kBg1 = Rgb(192, 208, 255);
+const RgbColor kBg2 = Rgb(208, 220, 255);
+const RgbColor kIce = Rgb(240, 244, 255);
+const RgbColor kBlack = Rgb(0, 0, 0);
+
+std::vector<RgbColor> Ramp(int count, int step)
+{
+    std::vector<RgbColor> colours;
+    for (int i = 0; i < count; ++i)
+        colours.push_back(Rgb(i * step, 255 - i, i));
+    return colours;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, IndexedEncoding,
+    testing::Values(IndexedCase{"Tile",
+                                32,
+                                32,
+                                {kBg1, kBg2, kIce},
+                                {kIce, kBg2, kBg1},
+                                QImage::Format_RGB32,
+                                {kBg1, kBg2, kIce},
+                                4},
+                    // Five pixels a row are two and a half bytes at 4 bits, padded to four.
+                    IndexedCase{"OddWidth",
+                                5,
+                                3,
+                                {kBg1, kBg2, kIce},
+                                {kBg1, kIce},
+                                QImage::Format_RGB888,
+                                {kBg1, kBg2, kIce},
+                                4},
+                    // A colour the palette does not name (a sheet's black cells) comes after it.
+                    IndexedCase{"FurtherColourLast",
+                                9,
+                                4,
+                                {kIce, kBg1},
+                                {kBg1, kBlack, kIce},
+                                QImage::Format_RGB888,
+                                {kIce, kBg1, kBlack},
+                                4},
+                    // Qt's writer takes a palette of black, (1, 1, 1), ... for grey.
+                    IndexedCase{"PaletteThatLooksGrey",
+                                6,
+                                6,
+                                {kBlack, Rgb(1, 1, 1), Rgb(2, 2, 2)},
+                                {Rgb(2, 2, 2), kBlack},
+                                QImage::Format_RGB32,
+                                {kBlack, Rgb(1, 1, 1), Rgb(2, 2, 2)},
+                                4},
+                    IndexedCase{"SixteenColours", 16, 2, Ramp(16, 9), Ramp(16, 9),
+                                QImage::Format_RGB32, Ramp(16, 9), 4},
+                    IndexedCase{"SeventeenColours",
+                                17,
+                                3,
+                                Ramp(16, 9),
+                                {kBg1},
+                                QImage::Format_RGB32,
+                                [] {
+                                    auto palette = Ramp(16, 9);
+                                    palette.push_back(kBg1);
+                                    return palette;
+                                }(),
+                                8},
+                    IndexedCase{"AllTheColoursAPaletteHolds", 256, 1, Ramp(256, 1), Ramp(256, 1),
+                                QImage::Format_RGB888, Ramp(256, 1), 8}),
+    [](const testing::TestParamInfo<IndexedCase> &info) { return info.param.name; });
+
+TEST(IndexedEncoding, MoreColoursThanAPaletteHoldsAreAnError)
+{
+    const QImage image = Varied(40, 40, QImage::Format_RGB32);
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        std::string reason;
+        EXPECT_TRUE(Encoded(image, format, &reason, {true, {}, {}}).isEmpty());
+        EXPECT_NE(reason.find("more than 256 colours"), std::string::npos) << reason;
+    }
+}
+
+// The chunks of a PNG file after the signature: type and data.
+std::vector<std::pair<QByteArray, QByteArray>> Chunks(const QByteArray &png)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto length = static_cast<qsizetype>(BigEndian(png, at));
+        chunks.emplace_back(png.mid(at + 4, 4), png.mid(at + 8, length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// Texts go in uncompressed, tEXt where they are ASCII and iTXt where they are not, right after
+// the header, and read back as they were given; a bitmap has no place for them.
+TEST(PngTexts, AreWrittenAsTheyAreAndReadBack)
+{
+    const std::string ascii =
+        "frostloom-gen --seed 1 --tile 'a long name that Qt would compress.png'";
+    const std::string utf8 = "frostloom-gen --seed 1 --tile 'gl\xC3\xA4tte.png'";
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "rgb");
+        const QImage image = Varied(8, 8, QImage::Format_RGB888);
+        EncodingOptions options{indexed, {}, PictureTexts("frostloom-gen 0.1.0", ascii)};
+        options.texts.push_back({"Title", utf8});
+        const QByteArray png = Encoded(image, ImageFormat::Png, nullptr, options);
+        const auto chunks = Chunks(png);
+        ASSERT_GE(chunks.size(), 4U);
+        EXPECT_EQ(chunks[0].first, "IHDR");
+        EXPECT_EQ(chunks[1], std::make_pair(QByteArray("tEXt"),
+                                            QByteArray("Software\0frostloom-gen 0.1.0", 28)));
+        EXPECT_EQ(chunks[2],
+                  std::make_pair(QByteArray("tEXt"), QByteArray("Comment") + '\0' + ascii.c_str()));
+        EXPECT_EQ(chunks[3],
+                  std::make_pair(QByteArray("iTXt"),
+                                 QByteArray("Title") + '\0' + QByteArray(4, '\0') + utf8.c_str()));
+        const QImage back = QImage::fromData(png, "PNG");
+        EXPECT_EQ(back.text(QStringLiteral("Software")), QStringLiteral("frostloom-gen 0.1.0"));
+        EXPECT_EQ(back.text(QStringLiteral("Comment")).toStdString(), ascii);
+        EXPECT_EQ(back.text(QStringLiteral("Title")).toStdString(), utf8);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+                  image.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(Encoded(image, ImageFormat::Bmp, nullptr, options),
+                  Encoded(image, ImageFormat::Bmp, nullptr, {indexed, {}, {}}));
+    }
+    EXPECT_EQ(PictureTexts("frostloom 0.1.0"),
+              (std::vector<PngText>{{"Software", "frostloom 0.1.0"}}));
 }
 
 } // namespace

@@ -478,9 +478,12 @@ void FrmMain::cmdSave_Click()
         }
         if (!answer)
             return;
-        const std::string fileName = FileToWrite(QFile::encodeName(*answer));
-        if (const std::optional<std::string> failure =
-                WriteImageFiles({{m_picOutput->picture(), fileName, FormatForName(fileName)}}))
+        ImageFile file{m_picOutput->picture(), FileToWrite(QFile::encodeName(*answer))};
+        file.format = FormatForName(file.fileName);
+        // A PNG tells which program made it; the command line that remakes the tile goes in as
+        // PictureTexts' second argument once the window knows one.
+        file.encoding.texts = PictureTexts("frostloom " FROSTLOOM_VERSION);
+        if (const std::optional<std::string> failure = WriteImageFiles({file}))
             throw PlatformError(QString::fromStdString(*failure));
     });
 }
