@@ -78,7 +78,7 @@ public:
     QAction *previousTileAction() const { return m_actPreviousTile; }
     QAction *nextTileAction() const { return m_actNextTile; }
 
-    // The tile Save would write.
+    // The name a copied command line writes its tile under.
     static constexpr const char *kCommandLineTile = "Ice01.png";
 
     // The frostloom-gen command line that makes the shown tile again, with the columns it was
