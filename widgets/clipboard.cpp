@@ -10,4 +10,9 @@ void PutClipboardText(const QString &text)
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
+void PutClipboardImage(const QImage &image)
+{
+    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+}
+
 } // namespace frostloom

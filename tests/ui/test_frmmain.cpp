@@ -13,13 +13,19 @@
 #include "testfiles.h"
 #include "windowicon.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -138,7 +144,76 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> m_spies;
 };
 
+// What the window shows of a tile and the columns it was drawn from.
+struct ShownTile
+{
+    QImage tile;
+    QImage preview;
+    QStringList texts;
+    std::vector<QImage> swatches;
+    QStringList swatchNames;
+
+    friend bool operator==(const ShownTile &, const ShownTile &) = default;
+};
+
+ShownTile ShownBy(const FrmMain &window)
+{
+    ShownTile shown{window.picOutput()->picture(), window.picIce()->picture(), {}, {}, {}};
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (const QLineEdit *entry :
+             {window.txtRed(k), window.txtGreen(k), window.txtBlue(k), window.txtPercent(k)})
+            shown.texts << entry->text();
+        shown.swatches.push_back(window.picColor(k)->picture());
+        shown.swatchNames << AccessibleName(window.picColor(k));
+    }
+    return shown;
+}
+
+// Clicks Save and then Save in the dialog, which offers the name "Ice01.bmp".
+bool SaveThroughTheDialog(QObject *context, FrmMain &window, const QString &name = {})
+{
+    bool opened = false;
+    QTimer::singleShot(0, context, [&opened, &name] {
+        auto *dialog = qobject_cast<FrmSave *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        opened = true;
+        if (!name.isEmpty())
+            dialog->txtFilName()->setText(name);
+        QTest::mouseClick(dialog->cmdSave(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.cmdSave(), Qt::LeftButton);
+    return opened;
+}
+
+// Runs a line as a shell runs it in dir, with the built frostloom-gen first on the path; the exit
+// status, or -1 when the shell did not run to its end.
+int RunLine(const QString &dir, const QString &line, QString &errors)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+                       QFileInfo(QStringLiteral(FROSTLOOM_GEN_PATH)).absolutePath() + ':'
+                           + environment.value(QStringLiteral("PATH")));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    // Only a guard against a hang.
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    errors = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// How the preview's menu is asked for.
+enum class MenuRequest { RightClick, MenuKey, ShiftF10 };
+
 } // namespace
+
+Q_DECLARE_METATYPE(MenuRequest)
 
 class TestFrmMain : public QObject
 {
@@ -175,6 +250,13 @@ private slots:
     void enterAndReturnClickTheFocusedButtonOnce_data();
     void enterAndReturnClickTheFocusedButtonOnce();
     void enterInAnEntryDoesNothing();
+    void copiedCommandLineRemakesTheSavedTile_data();
+    void copiedCommandLineRemakesTheSavedTile();
+    void previousAndNextRestoreTileAndColumns();
+    void historyKeepsTheLast32Tiles();
+    void copyImagePutsTheTileOnTheClipboard();
+    void previewMenuOpensWithWhatCanAct_data();
+    void previewMenuOpensWithWhatCanAct();
 
 private:
     template <typename T> T *control(const QString &name) const
@@ -186,6 +268,12 @@ private:
     }
     QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
     QImage swatch(int k) const { return m_window->picColor(k)->picture(); }
+    // A Random Ice from numbers of their own, so that each tile differs from the last.
+    void drawTile(float numbers)
+    {
+        m_source.Load(Numbers(30000, numbers));
+        QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+    }
 
     ScriptSlot m_source;
     QStringList m_messages;
@@ -788,6 +876,255 @@ void TestFrmMain::enterInAnEntryDoesNothing()
     QCOMPARE(swatch(0), before);
     QCOMPARE(AccessibleName(m_window->picColor(0)), name);
     QCOMPARE(m_source.Next(), Numbers(1, 7.0F).front()); // nothing was drawn
+}
+
+void TestFrmMain::copiedCommandLineRemakesTheSavedTile_data()
+{
+    QTest::addColumn<QStringList>("edits"); // entry, text, entry, text, ...
+    QTest::addColumn<bool>("stepBack");     // to this tile, from one drawn after it
+
+    QTest::newRow("defaults") << QStringList{} << false;
+    // Texts that are no plain number, one with a quote, are written as read.
+    const QStringList edits{"txtRed(0)",     "1",   "txtBlue(2)",    "2.5", "txtGreen(3)", "x'",
+                            "txtPercent(1)", "7 %", "txtPercent(4)", "25"};
+    QTest::newRow("edited entries") << edits << false;
+    QTest::newRow("stepped back to") << edits << true;
+}
+
+void TestFrmMain::copiedCommandLineRemakesTheSavedTile()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, stepBack);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString home = QFileInfo(dir.path()).canonicalFilePath();
+    const QByteArray started = ProcessDirectory();
+    const auto goBack = qScopeGuard([&started] { MakeCurrent(started); });
+    QVERIFY(QDir::setCurrent(home));
+    CurrentPlace place(
+        std::make_unique<ListedDrives>(QList<Drive>{{home, QStringLiteral("TEST")}}));
+
+    // The window's own random source, as frostloom-gen's; a new seed for each tile.
+    MainWindowServices services;
+    services.seed = [n = 0]() mutable { return 100.25F + static_cast<float>(n++); };
+    services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
+    services.place = &place;
+    FrmMain window(std::move(services));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
+        window.findChild<QLineEdit *>(edits[i])->setText(edits[i + 1]);
+    auto *random = window.findChild<QPushButton *>(QStringLiteral("cmdRandom"));
+    QTest::mouseClick(random, Qt::LeftButton);
+    if (stepBack) {
+        window.txtPercent(kIceColumn)->setText(QStringLiteral("60"));
+        window.txtRed(0)->setText(QStringLiteral("0"));
+        QTest::mouseClick(random, Qt::LeftButton);
+        window.previousTileAction()->trigger();
+    }
+    const QImage tile = window.picOutput()->picture();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    window.copyCommandLineAction()->trigger();
+    const std::optional<std::string> line = window.CommandLine();
+    QVERIFY(line.has_value());
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, QString::fromStdString(*line));
+    QVERIFY2(copied.startsWith(QLatin1String("frostloom-gen ")), qPrintable(copied));
+    QVERIFY2(copied.endsWith(QLatin1String(" --tile Ice01.png")), qPrintable(copied));
+    QVERIFY2(copied.contains(QLatin1String("--seed 100.25 ")), qPrintable(copied));
+
+    QVERIFY2(SaveThroughTheDialog(this, window), "the Save command showed no modal dialog");
+    QCOMPARE(m_messages, QStringList());
+    QString errors;
+    QCOMPARE(RunLine(home, copied, errors), 0);
+    const QImage remade(QDir(home).filePath(QStringLiteral("Ice01.png")));
+    const QImage saved(QDir(home).filePath(FrmSave::DefaultFileName()));
+    QCOMPARE(saved.size(), QSize(32, 32));
+    QCOMPARE(Opaque(saved), tile);
+    QCOMPARE(Opaque(remade), Opaque(saved));
+
+    // A PNG saved from the window tells how to make it again, naming the file alone; after Clear
+    // Intro there is no such line, and the file names the program only.
+    const auto textsOf = [&home](const QString &name) {
+        const QImage png(QDir(home).filePath(name));
+        return QStringList{png.text(QStringLiteral("Software")),
+                           png.text(QStringLiteral("Comment"))};
+    };
+    const QString software = QStringLiteral("frostloom " FROSTLOOM_VERSION);
+    QVERIFY(SaveThroughTheDialog(this, window, QStringLiteral("window.png")));
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(textsOf(QStringLiteral("window.png")),
+             (QStringList{software, QString::fromStdString(*window.CommandLine("window.png"))}));
+    QCOMPARE(Opaque(QImage(QDir(home).filePath(QStringLiteral("window.png")))), tile);
+    window.cmdClear_Click();
+    QVERIFY(SaveThroughTheDialog(this, window, QStringLiteral("plain.png")));
+    QCOMPARE(textsOf(QStringLiteral("plain.png")), (QStringList{software, QString()}));
+}
+
+void TestFrmMain::previousAndNextRestoreTileAndColumns()
+{
+    drawTile(1.0F);
+    const ShownTile first = ShownBy(*m_window);
+    m_window->txtRed(0)->setText(QStringLiteral("1"));
+    m_window->txtPercent(kIceColumn)->setText(QStringLiteral("25"));
+    drawTile(2.0F);
+    const ShownTile second = ShownBy(*m_window);
+    m_window->txtBlue(3)->setText(QStringLiteral("9"));
+    drawTile(3.0F);
+    const ShownTile third = ShownBy(*m_window);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(first.tile != second.tile && second.tile != third.tile);
+    QVERIFY(first.swatches != second.swatches && second.swatches != third.swatches);
+
+    // An entry keeps its own undo for the keys: only the typing goes back.
+    m_window->txtGreen(1)->setFocus();
+    QTest::keyClicks(m_window->txtGreen(1), QStringLiteral("7"));
+    QTest::keyClick(m_window->txtGreen(1), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(ShownBy(*m_window) == third);
+
+    QWidget *elsewhere = button("cmdRandom");
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(ShownBy(*m_window) == second);
+    m_window->previousTileAction()->trigger();
+    QVERIFY(ShownBy(*m_window) == first);
+    QVERIFY(!m_window->previousTileAction()->isEnabled());
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(ShownBy(*m_window) == first);
+
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(ShownBy(*m_window) == second);
+    m_window->nextTileAction()->trigger();
+    QVERIFY(ShownBy(*m_window) == third);
+    QVERIFY(!m_window->nextTileAction()->isEnabled());
+
+    // A tile drawn after going back takes the place of those ahead.
+    m_window->previousTileAction()->trigger();
+    m_window->previousTileAction()->trigger();
+    m_window->txtGreen(2)->setText(QStringLiteral("3"));
+    drawTile(4.0F);
+    const ShownTile fourth = ShownBy(*m_window);
+    QVERIFY(!m_window->nextTileAction()->isEnabled());
+    m_window->previousTileAction()->trigger();
+    QVERIFY(ShownBy(*m_window) == first);
+    m_window->nextTileAction()->trigger();
+    QVERIFY(ShownBy(*m_window) == fourth);
+    QVERIFY(m_messages.isEmpty());
+    // The canvases themselves, which Save writes, are the tile's.
+    QCOMPARE(Opaque(CanvasImage(m_window->canvases().tile)), fourth.tile);
+    QCOMPARE(Opaque(CanvasImage(m_window->canvases().preview)), fourth.preview);
+}
+
+void TestFrmMain::historyKeepsTheLast32Tiles()
+{
+    for (int i = 0; i < 33; ++i) {
+        m_window->txtPercent(0)->setText(QString::number(i));
+        drawTile(static_cast<float>(i));
+    }
+    QVERIFY(m_messages.isEmpty());
+    int steps = 0;
+    while (m_window->previousTileAction()->isEnabled()) {
+        m_window->previousTileAction()->trigger();
+        ++steps;
+    }
+    QCOMPARE(steps, 31);
+    QCOMPARE(m_window->txtPercent(0)->text(), QStringLiteral("1"));
+}
+
+void TestFrmMain::copyImagePutsTheTileOnTheClipboard()
+{
+    drawTile(5.0F);
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    m_window->copyImageAction()->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(32, 32));
+    QCOMPARE(Opaque(copied), m_window->picOutput()->picture());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestFrmMain::previewMenuOpensWithWhatCanAct_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<MenuRequest>("request");
+    QTest::addColumn<QList<bool>>("enabled"); // Copy Image, Copy Command Line, Previous, Next
+
+    QTest::newRow("right-click on Clear Intro's plain tile")
+        << "clear" << MenuRequest::RightClick << QList<bool>{true, false, false, false};
+    QTest::newRow("menu key after Random Ice")
+        << "random" << MenuRequest::MenuKey << QList<bool>{true, true, false, false};
+    QTest::newRow("Shift+F10 after two tiles")
+        << "random random" << MenuRequest::ShiftF10 << QList<bool>{true, true, true, false};
+    QTest::newRow("right-click after stepping back")
+        << "random random previous" << MenuRequest::RightClick
+        << QList<bool>{true, true, false, true};
+    // What a failed drawing left has no command line; back goes to the last whole tile.
+    QTest::newRow("menu key after a failed Random Ice")
+        << "random failed" << MenuRequest::MenuKey << QList<bool>{true, false, true, false};
+}
+
+void TestFrmMain::previewMenuOpensWithWhatCanAct()
+{
+    QFETCH(QString, before);
+    QFETCH(MenuRequest, request);
+    QFETCH(QList<bool>, enabled);
+
+    float numbers = 1.0F;
+    for (const QString &step : before.split(' ')) {
+        if (step == "clear")
+            QTest::mouseClick(button("cmdClear"), Qt::LeftButton);
+        else if (step == "random")
+            drawTile(numbers++);
+        else if (step == "previous")
+            m_window->previousTileAction()->trigger();
+        else if (step == "failed") {
+            m_window->txtPercent(kIceColumn)->setText(QStringLiteral("-60"));
+            QTest::mouseClick(button("cmdRandom"), Qt::LeftButton);
+        }
+    }
+    QCOMPARE(m_messages.size(), before.endsWith(QLatin1String("failed")) ? 1 : 0);
+
+    QMenu *menu = m_window->previewMenu();
+    const auto closeMenu = qScopeGuard([menu] { menu->hide(); });
+    QVERIFY(!menu->isVisible());
+    PictureArea *preview = m_window->picIce();
+    preview->setFocus();
+    switch (request) {
+    case MenuRequest::RightClick:
+        // Through the window system, which turns the press into the request for a menu.
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
+                          preview->mapTo(m_window.get(), QPoint(100, 60)));
+        break;
+    case MenuRequest::MenuKey: {
+        // What the platform sends the focused control for the menu key.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                preview->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(preview, &event);
+        break;
+    }
+    case MenuRequest::ShiftF10: QTest::keyClick(preview, Qt::Key_F10, Qt::ShiftModifier); break;
+    }
+    QTRY_VERIFY(menu->isVisible());
+
+    QStringList captions;
+    QList<bool> shownEnabled;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        captions << action->text();
+        shownEnabled << action->isEnabled();
+    }
+    QCOMPARE(captions,
+             (QStringList{"Copy Image", "Copy Command Line", "Previous Tile", "Next Tile"}));
+    QCOMPARE(shownEnabled, enabled);
+    // The preview names its menu, and says why Copy Command Line is disabled, as its tip does.
+    const QString description = m_window->picIce()->accessibleDescription();
+    QVERIFY2(description.contains(QLatin1String(
+                 "Context menu: Copy Image, Copy Command Line, Previous Tile, Next Tile")),
+             qPrintable(description));
+    QCOMPARE(description.contains(QLatin1String("Copy Command Line is unavailable")), !enabled[1]);
+    QCOMPARE(m_window->copyCommandLineAction()->statusTip().isEmpty(), enabled[1]);
 }
 
 QTEST_MAIN(TestFrmMain)

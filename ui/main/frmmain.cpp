@@ -1,28 +1,37 @@
 #include "frmmain.h"
 
 #include "bytepath.h"
+#include "clipboard.h"
 #include "commandbutton.h"
 #include "commanderror.h"
 #include "currentplace.h"
 #include "frmsave.h"
+#include "genoptions.h"
 #include "imageformat.h"
 #include "imagewriter.h"
 #include "introtext.h"
 #include "picturearea.h"
 #include "platformerror.h"
+#include "remakecommand.h"
 #include "swatch.h"
 #include "systempath.h"
 #include "windowcontrols.h"
 #include "windowfonts.h"
 #include "windowicon.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace frostloom {
 
@@ -103,8 +112,13 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
         m_ownRandom = std::make_unique<BuiltinRandomSource>();
         random = m_ownRandom.get();
     }
-    m_generator = services.seed ? std::make_unique<IceGenerator>(*random, std::move(services.seed))
-                                : std::make_unique<IceGenerator>(*random);
+    IceGenerator::SeedSupplier seed =
+        services.seed ? std::move(services.seed) : IceGenerator::SeedSupplier(TimeOfDaySeconds);
+    // The seed is kept as the generator takes it, so the tile's command line names that very one.
+    m_generator = std::make_unique<IceGenerator>(*random, [this, seed = std::move(seed)] {
+        m_usedSeed = seed();
+        return *m_usedSeed;
+    });
     if (!m_reportError)
         m_reportError = MessageBoxReporter();
 
@@ -122,7 +136,9 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     UseClassicStyle(this);
     SetTabOrder();
     ConnectCommands();
+    CreatePreviewMenu();
     NameControls();
+    UpdatePreviewMenu();
     m_cmdRandom->setFocus();
 }
 
@@ -344,8 +360,6 @@ void FrmMain::NameControls()
                 .arg(d.percent));
     }
     m_picIce->setAccessibleName(QStringLiteral("Preview, 8 \u00D7 8 tiles"));
-    m_picIce->setAccessibleDescription(
-        QStringLiteral("The tile repeated 8 \u00D7 8 times, 256 \u00D7 256 pixels"));
     m_picOutput->setAccessibleName(QStringLiteral("Tile, 32 \u00D7 32 pixels"));
     m_picOutput->setAccessibleDescription(QStringLiteral("What Save writes"));
     m_txtIntro->setAccessibleName(QStringLiteral("Introduction"));
@@ -414,6 +428,8 @@ void FrmMain::ShowColumnView()
 
 void FrmMain::ResetCanvases(RgbColor iceColour)
 {
+    m_history.Leave();
+    UpdatePreviewMenu();
     m_picIce->show();
     m_picIce->SetBackColor(iceColour);
     m_picOutput->SetBackColor(iceColour);
@@ -444,10 +460,15 @@ void FrmMain::cmdRandom_Click()
     const std::optional<QString> error = Attempt([this] {
         ShowColumnView();
         ColumnSettings settings;
+        RecordedTile recorded;
         for (int k = 0; k < kColumnCount; ++k) {
-            const ColumnSetting setting = ReadColumnSetting(Column(k));
+            const auto i = static_cast<std::size_t>(k);
+            const ColorColumn column = Column(k);
+            const ColumnSetting setting = ReadColumnSetting(column);
             PaintColumnSwatch(k, setting.colour);
-            settings[static_cast<std::size_t>(k)] = setting;
+            settings[i] = setting;
+            recorded.texts[i] = column.texts;
+            recorded.colours[i] = setting.colour;
         }
         ResetCanvases(settings[kIceColumn].colour);
         // Whatever Generate painted before an error stays, and is shown.
@@ -455,7 +476,14 @@ void FrmMain::cmdRandom_Click()
             m_picIce->CanvasChanged();
             m_picOutput->CanvasChanged();
         });
+        m_usedSeed.reset();
         m_generator->Generate(settings, *m_canvases);
+        if (!m_usedSeed)
+            return;
+        recorded.seed = *m_usedSeed;
+        recorded.tile = m_canvases->tile;
+        m_history.Record(std::move(recorded));
+        UpdatePreviewMenu();
     });
     // Also after an error: without the button no tile could ever be drawn again.
     m_cmdRandom->show();
@@ -480,9 +508,11 @@ void FrmMain::cmdSave_Click()
             return;
         ImageFile file{m_picOutput->picture(), FileToWrite(QFile::encodeName(*answer))};
         file.format = FormatForName(file.fileName);
-        // A PNG tells which program made it; the command line that remakes the tile goes in as
-        // PictureTexts' second argument once the window knows one.
-        file.encoding.texts = PictureTexts("frostloom " FROSTLOOM_VERSION);
+        // A PNG tells which program made it and, for a tile Random Ice drew, the line that makes
+        // it again. The line names the file alone: where it was saved is the user's business,
+        // not something to pass on with every copy of the picture.
+        file.encoding.texts =
+            PictureTexts("frostloom " FROSTLOOM_VERSION, CommandLine(LastPartOf(file.fileName)));
         if (const std::optional<std::string> failure = WriteImageFiles({file}))
             throw PlatformError(QString::fromStdString(*failure));
     });
@@ -534,6 +564,150 @@ void FrmMain::PaintColumnSwatch(int k, RgbColor colour)
                                        .arg(int{colour.red()})
                                        .arg(int{colour.green()})
                                        .arg(int{colour.blue()}));
+}
+
+void FrmMain::CreatePreviewMenu()
+{
+    m_mnuPreview = new QMenu(this);
+    m_mnuPreview->setObjectName(QStringLiteral("mnuPreview"));
+    // Where an item cannot act, its tip says why.
+    m_mnuPreview->setToolTipsVisible(true);
+    const auto add = [this](const char *name, const QString &caption, void (FrmMain::*handler)()) {
+        QAction *action = m_mnuPreview->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_actCopyImage =
+        add("mnuCopyImage", QStringLiteral("Copy Image"), &FrmMain::mnuCopyImage_Click);
+    m_actCopyCommandLine = add("mnuCopyCommandLine", QStringLiteral("Copy Command Line"),
+                               &FrmMain::mnuCopyCommandLine_Click);
+    m_mnuPreview->addSeparator();
+    m_actPreviousTile =
+        add("mnuPreviousTile", QStringLiteral("Previous Tile"), &FrmMain::mnuPreviousTile_Click);
+    m_actNextTile = add("mnuNextTile", QStringLiteral("Next Tile"), &FrmMain::mnuNextTile_Click);
+    m_actPreviousTile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_actNextTile->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // The window's too, so that the keys work with the menu closed.
+    for (QAction *action : {m_actPreviousTile, m_actNextTile}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    m_picIce->installEventFilter(this);
+}
+
+void FrmMain::UpdatePreviewMenu()
+{
+    const bool drawn = m_history.Shown() != nullptr;
+    m_actCopyCommandLine->setEnabled(drawn);
+    const QString reason =
+        drawn ? QString()
+              : QStringLiteral("Only a tile that Random Ice drew to its end has a command line");
+    m_actCopyCommandLine->setToolTip(reason);
+    m_actCopyCommandLine->setStatusTip(reason);
+    m_actPreviousTile->setEnabled(m_history.CanGoBack());
+    m_actNextTile->setEnabled(m_history.CanGoForward());
+    // A menu item carries no description of its own for screen readers, so the preview, which
+    // names the menu, tells why the item is unavailable.
+    QString description =
+        QStringLiteral("The tile repeated 8 \u00D7 8 times, 256 \u00D7 256 pixels. Context menu: "
+                       "Copy Image, Copy Command Line, Previous Tile, Next Tile");
+    if (!drawn)
+        description += QStringLiteral(". Copy Command Line is unavailable: ") + reason.toLower();
+    m_picIce->setAccessibleDescription(description);
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_picIce)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *request = static_cast<QContextMenuEvent *>(event);
+        // From the keyboard the point is no place the user chose: the menu opens on the preview.
+        OpenPreviewMenu(request->reason() == QContextMenuEvent::Mouse
+                            ? request->globalPos()
+                            : m_picIce->mapToGlobal(m_picIce->rect().center()));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            OpenPreviewMenu(m_picIce->mapToGlobal(m_picIce->rect().center()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::OpenPreviewMenu(const QPoint &globalPos)
+{
+    Run([this, &globalPos] {
+        UpdatePreviewMenu();
+        m_mnuPreview->popup(globalPos);
+    });
+}
+
+void FrmMain::mnuCopyImage_Click()
+{
+    Run([this] { PutClipboardImage(m_picOutput->picture()); });
+}
+
+void FrmMain::mnuCopyCommandLine_Click()
+{
+    Run([this] {
+        if (const std::optional<std::string> line = CommandLine())
+            PutClipboardText(QString::fromStdString(*line));
+    });
+}
+
+void FrmMain::mnuPreviousTile_Click()
+{
+    Run([this] {
+        if (m_history.CanGoBack())
+            ShowRecordedTile(m_history.Back());
+        UpdatePreviewMenu();
+    });
+}
+
+void FrmMain::mnuNextTile_Click()
+{
+    Run([this] {
+        if (m_history.CanGoForward())
+            ShowRecordedTile(m_history.Forward());
+        UpdatePreviewMenu();
+    });
+}
+
+void FrmMain::ShowRecordedTile(const RecordedTile &recorded)
+{
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const ColumnTexts &texts = recorded.texts[i];
+        txtRed(k)->setText(ToQString(texts.red));
+        txtGreen(k)->setText(ToQString(texts.green));
+        txtBlue(k)->setText(ToQString(texts.blue));
+        txtPercent(k)->setText(ToQString(texts.percent));
+        PaintColumnSwatch(k, recorded.colours[i]);
+    }
+    const RgbColor ice = recorded.colours[kIceColumn];
+    m_picIce->SetBackColor(ice);
+    m_picOutput->SetBackColor(ice);
+    // Copied into the canvas's own pixels, which the picture areas show in place.
+    for (int y = 0; y < kTileSize; ++y)
+        std::ranges::copy(recorded.tile.row(y), m_canvases->tile.row(y).begin());
+    CopyTileToPreview(m_canvases->tile, m_canvases->preview);
+    m_picIce->CanvasChanged();
+    m_picOutput->CanvasChanged();
+}
+
+std::optional<std::string> FrmMain::CommandLine(const std::string &tileFile) const
+{
+    const RecordedTile *shown = m_history.Shown();
+    if (shown == nullptr)
+        return std::nullopt;
+    GenOptions options;
+    options.columns = shown->texts;
+    return RemakeCommand(options, shown->seed, tileFile, std::nullopt);
 }
 
 void FrmMain::cmdExit_Click()

@@ -5,6 +5,7 @@
 #include "commanderror.h"
 #include "icegenerator.h"
 #include "randomsource.h"
+#include "tilehistory.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,9 +17,11 @@
 #include <optional>
 #include <string>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -67,6 +70,23 @@ public:
     // The column as its entries now read.
     ColorColumn Column(int k) const;
 
+    // The preview's menu and its commands; the history ones also take Ctrl+Z and Ctrl+Shift+Z
+    // anywhere in the window but in an entry, where those keys undo and redo the typing.
+    QMenu *previewMenu() const { return m_mnuPreview; }
+    QAction *copyImageAction() const { return m_actCopyImage; }
+    QAction *copyCommandLineAction() const { return m_actCopyCommandLine; }
+    QAction *previousTileAction() const { return m_actPreviousTile; }
+    QAction *nextTileAction() const { return m_actNextTile; }
+
+    // The name a copied command line writes its tile under.
+    static constexpr const char *kCommandLineTile = "Ice01.png";
+
+    // The frostloom-gen command line that makes the shown tile again, with the columns it was
+    // drawn from, writing it under tileFile; none while the tile was not drawn whole by Random
+    // Ice (a plain tile from Clear Intro, or one whose drawing failed). It holds only with the
+    // window's own random source, which frostloom-gen shares.
+    std::optional<std::string> CommandLine(const std::string &tileFile = kCommandLineTile) const;
+
     // The columns and the commands in place of the introduction; the commands that draw show
     // them first.
     void ShowColumnView();
@@ -90,6 +110,17 @@ public slots:
     void cmdReset3_Click() { Reset(3); }
     void cmdReset4_Click() { Reset(4); }
 
+    // The preview's menu at a point on the screen, and its commands.
+    void OpenPreviewMenu(const QPoint &globalPos);
+    void mnuCopyImage_Click();
+    void mnuCopyCommandLine_Click();
+    void mnuPreviousTile_Click();
+    void mnuNextTile_Click();
+
+protected:
+    // The preview's menu from a right-click, the menu key or Shift+F10 on the preview.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void CreateControls();
     void SetTabOrder();
@@ -97,14 +128,20 @@ private:
     // What a screen reader says of each control: the captions alone cannot tell the five
     // columns' entries and buttons apart.
     void NameControls();
+    void CreatePreviewMenu();
+    // Enables what can act on the shown tile, and says why Copy Command Line cannot.
+    void UpdatePreviewMenu();
 
     void SetOK(int k);
     void Reset(int k);
     // Paints the swatch of column k and names the colour it now shows.
     void PaintColumnSwatch(int k, RgbColor colour);
 
-    // Shows the preview, then fills the preview and the tile with the ice colour.
+    // Shows the preview, then fills the preview and the tile with the ice colour; the tile
+    // shown from then on is none of the history's.
     void ResetCanvases(RgbColor iceColour);
+    // Puts back a recorded tile on both canvases, with its columns' texts and swatches.
+    void ShowRecordedTile(const RecordedTile &recorded);
 
     // The file a name typed into the save dialog stands for, as the system's bytes: made absolute
     // against the current directory. Throws PlatformError naming the directory when that has
@@ -118,6 +155,9 @@ private:
     std::unique_ptr<BuiltinRandomSource> m_ownRandom;
     std::unique_ptr<IceCanvases> m_canvases;
     std::unique_ptr<IceGenerator> m_generator;
+    // The seed the generator last asked for, taken on its way to the generator.
+    std::optional<float> m_usedSeed;
+    TileHistory m_history;
     ErrorReporter m_reportError;
     CurrentPlace *m_place = nullptr;
 
@@ -141,6 +181,11 @@ private:
     std::array<QLineEdit *, kColumnCount> m_txtPercent{};
     std::array<CommandButton *, kColumnCount> m_cmdSetOK{};
     std::array<CommandButton *, kColumnCount> m_cmdReset{};
+    QMenu *m_mnuPreview = nullptr;
+    QAction *m_actCopyImage = nullptr;
+    QAction *m_actCopyCommandLine = nullptr;
+    QAction *m_actPreviousTile = nullptr;
+    QAction *m_actNextTile = nullptr;
 };
 
 } // namespace frostloom
