@@ -169,6 +169,27 @@ ShownTile ShownBy(const FrmMain &window)
     return shown;
 }
 
+// A directory of the test's own, current for as long as the object lives and the one drive the
+// save dialog offers, so that a window's Save lands there.
+struct SaveHome
+{
+    QTemporaryDir dir;
+    QString path = QFileInfo(dir.path()).canonicalFilePath();
+    QByteArray started = ProcessDirectory();
+    CurrentPlace place{
+        std::make_unique<ListedDrives>(QList<Drive>{{path, QStringLiteral("TEST")}})};
+
+    SaveHome() { m_entered = dir.isValid() && QDir::setCurrent(path); }
+    ~SaveHome() { MakeCurrent(started); }
+    SaveHome(const SaveHome &) = delete;
+    SaveHome &operator=(const SaveHome &) = delete;
+
+    bool entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
 // Clicks Save and then Save in the dialog, which offers the name "Ice01.bmp".
 bool SaveThroughTheDialog(QObject *context, FrmMain &window, const QString &name = {})
 {
@@ -504,19 +525,14 @@ void TestFrmMain::secondRandomIceLeavesNothingOfTheFirst()
 // golden file.
 void TestFrmMain::saveWritesTheSeedOneTileAsFrostloomGenDoes()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString home = QFileInfo(dir.path()).canonicalFilePath();
-    const QByteArray started = ProcessDirectory();
-    const auto goBack = qScopeGuard([&started] { MakeCurrent(started); });
-    QVERIFY(QDir::setCurrent(home));
-    CurrentPlace place(
-        std::make_unique<ListedDrives>(QList<Drive>{{home, QStringLiteral("TEST")}}));
+    SaveHome saveHome;
+    QVERIFY(saveHome.entered());
+    const QString &home = saveHome.path;
 
     MainWindowServices services;
     services.seed = [] { return 1.0F; };
     services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
-    services.place = &place;
+    services.place = &saveHome.place;
     FrmMain window(std::move(services));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -896,20 +912,15 @@ void TestFrmMain::copiedCommandLineRemakesTheSavedTile()
     QFETCH(QStringList, edits);
     QFETCH(bool, stepBack);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString home = QFileInfo(dir.path()).canonicalFilePath();
-    const QByteArray started = ProcessDirectory();
-    const auto goBack = qScopeGuard([&started] { MakeCurrent(started); });
-    QVERIFY(QDir::setCurrent(home));
-    CurrentPlace place(
-        std::make_unique<ListedDrives>(QList<Drive>{{home, QStringLiteral("TEST")}}));
+    SaveHome saveHome;
+    QVERIFY(saveHome.entered());
+    const QString &home = saveHome.path;
 
     // The window's own random source, as frostloom-gen's; a new seed for each tile.
     MainWindowServices services;
     services.seed = [n = 0]() mutable { return 100.25F + static_cast<float>(n++); };
     services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
-    services.place = &place;
+    services.place = &saveHome.place;
     FrmMain window(std::move(services));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
