@@ -3,6 +3,7 @@
 #include "directorylist.h"
 #include "directorylisttesting.h"
 #include "drivelist.h"
+#include "fifoguard.h"
 #include "frmmain.h"
 #include "frmsave.h"
 #include "imageformat.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace frostloom;
@@ -146,6 +148,7 @@ private slots:
     void driveChangeGoesBackToTheDrivesLastDirectory();
     void failedWriteIsReportedAndChangesNothing_data();
     void failedWriteIsReportedAndChangesNothing();
+    void fifoWithoutAReaderIsReportedAndTheWindowGoesOn();
     void vanishedDirectoryIsReportedAndStaysPut();
     void removedCurrentDirectoryIsNamedAndNothingIsWritten();
     void anExceptionInACommandIsShownAndTheProgramGoesOn_data();
@@ -675,6 +678,31 @@ void TestFrmSave::failedWriteIsReportedAndChangesNothing()
     Save(Closing::Save, QStringLiteral("keep.bmp"));
     QCOMPARE(m_messages, QStringList());
     VerifyTileFile(Path(QStringLiteral("keep.bmp")), tile());
+}
+
+void TestFrmSave::fifoWithoutAReaderIsReportedAndTheWindowGoesOn()
+{
+    const QString pipe = Path(QStringLiteral("pipe.bmp"));
+    QVERIFY(::mkfifo(Bytes(pipe).constData(), 0600) == 0);
+    {
+        FifoGuard guard(Bytes(pipe).toStdString());
+        Save(Closing::Save, QStringLiteral("pipe.bmp"));
+        guard.Release();
+        QVERIFY2(!guard.Read(), "the window waited for a reader");
+    }
+    QCOMPARE(
+        m_messages,
+        QStringList{QStringLiteral("Cannot write \"%1\": no program is reading from this FIFO.")
+                        .arg(pipe)});
+    struct stat status
+    {
+    };
+    QVERIFY(::lstat(Bytes(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+
+    m_messages.clear();
+    Save(Closing::Save);
+    QCOMPARE(m_messages, QStringList());
+    VerifyTileFile(Path(FrmSave::DefaultFileName()), tile());
 }
 
 void TestFrmSave::vanishedDirectoryIsReportedAndStaysPut()
