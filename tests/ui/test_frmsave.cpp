@@ -146,6 +146,7 @@ private slots:
     void nextDialogStartsWhereTheLastWasLeft();
     void secondSaveReplacesTheFirst();
     void driveChangeGoesBackToTheDrivesLastDirectory();
+    void unmountedDriveIsReportedAndTheSelectionStays();
     void failedWriteIsReportedAndChangesNothing_data();
     void failedWriteIsReportedAndChangesNothing();
     void fifoWithoutAReaderIsReportedAndTheWindowGoesOn();
@@ -620,6 +621,33 @@ void TestFrmSave::driveChangeGoesBackToTheDrivesLastDirectory()
     });
     VerifyTileFile(QDir(other).filePath(QStringLiteral("Ice01.bmp")), tile());
     QCOMPARE(m_messages, QStringList());
+}
+
+void TestFrmSave::unmountedDriveIsReportedAndTheSelectionStays()
+{
+    const QString other = QFileInfo(m_otherDrive->path()).canonicalFilePath();
+    // Taken away while the list shows it: its bare mount point is still a directory.
+    m_drives->Unmount({other, QStringLiteral("OTHER")});
+    Save([&](FrmSave &dialog) {
+        DriveList &drives = *dialog.drvList();
+        const int before = drives.currentIndex();
+        for (int i = 0; i < drives.count(); ++i) {
+            if (drives.itemText(i).endsWith(QStringLiteral("[OTHER]")))
+                drives.setCurrentIndex(i);
+        }
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Cannot make drive \"%1 [OTHER]\" current: it is no "
+                                            "longer mounted.")
+                                 .arg(other)});
+        QCOMPARE(drives.currentIndex(), before);
+        QCOMPARE(drives.drive().root, home());
+        QCOMPARE(ProcessDirectory(), Bytes(home()));
+        QCOMPARE(dialog.dirList()->path(), Bytes(home()));
+        QVERIFY(dialog.isVisible());
+        Close(dialog, Closing::Save);
+    });
+    VerifyTileFile(Path(FrmSave::DefaultFileName()), tile());
+    QVERIFY(!QFileInfo::exists(QDir(other).filePath(FrmSave::DefaultFileName())));
 }
 
 void TestFrmSave::failedWriteIsReportedAndChangesNothing_data()
