@@ -88,6 +88,11 @@ QByteArray CurrentPlace::DriveDirectory(const Drive &drive) const
 
 void CurrentPlace::MakeDriveCurrent(const Drive &drive)
 {
+    if (!m_drives->IsMounted(drive)) {
+        throw PlatformError(
+            QStringLiteral("Cannot make drive \"%1\" current: it is no longer mounted.")
+                .arg(drive.value()));
+    }
     const QByteArray directory = DriveDirectory(drive);
     if (const QString reason = ChangeTo(directory); !reason.isEmpty()) {
         throw PlatformError(

@@ -38,8 +38,8 @@ public:
     // The directory that making the drive current would make current.
     QByteArray DriveDirectory(const Drive &drive) const;
 
-    // Both throw PlatformError naming the directory and the system's reason; nothing changes
-    // then.
+    // Both throw PlatformError naming the directory and the system's reason, or a drive that is
+    // no longer mounted; nothing changes then.
     void MakeDriveCurrent(const Drive &drive);
     void MakeDirectoryCurrent(const QByteArray &path);
 

@@ -135,4 +135,9 @@ QList<Drive> MountedDrives::Drives() const
     return drives;
 }
 
+bool MountedDrives::IsMounted(const Drive &drive) const
+{
+    return QString::compare(MountRootOf(QFile::encodeName(drive.root)), drive.root, kNameCase) == 0;
+}
+
 } // namespace frostloom

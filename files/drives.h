@@ -39,6 +39,10 @@ class DriveSource
 public:
     virtual ~DriveSource() = default;
     virtual QList<Drive> Drives() const = 0;
+    // Whether a file system is still mounted on the drive's root. One taken away while listed
+    // leaves its bare mount point on the disk above, where a saved file would be hidden once the
+    // drive is back.
+    virtual bool IsMounted(const Drive &drive) const = 0;
 };
 
 // The system's drives: the mounted file systems that hold files (not proc, sysfs, cgroup, devpts
@@ -48,6 +52,7 @@ class MountedDrives final : public DriveSource
 {
 public:
     QList<Drive> Drives() const override;
+    bool IsMounted(const Drive &drive) const override;
 };
 
 } // namespace frostloom

@@ -73,10 +73,23 @@ std::optional<std::string> FlushFileSystem(const Waiting &waiting,
 // Opened and written as it is, like any program writing to it.
 std::optional<std::string> WriteInto(const ImageTarget &target)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | (target.way == WriteWay::InPlace ? O_TRUNC : 0);
+    // A special file is opened without waiting: a FIFO that nobody reads would otherwise hold
+    // the process in open() until a reader came, the window frozen all that while.
+    const bool special = target.way == WriteWay::WriteThrough;
+    const int flags = O_WRONLY | O_CLOEXEC | (target.way == WriteWay::InPlace ? O_TRUNC : 0)
+                      | (special ? O_NONBLOCK : 0);
     Descriptor fd(::open(target.path.c_str(), flags));
-    if (!fd.valid())
+    if (!fd.valid()) {
+        if (errno == ENXIO && S_ISFIFO(target.status.st_mode))
+            return Failure(target.fileName, "no program is reading from this FIFO");
         return Failure(target.fileName, SystemReason(errno));
+    }
+    // Once open, the writes wait for a slow reader as any program's would.
+    if (special) {
+        const int status = ::fcntl(fd.get(), F_GETFL);
+        if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
+            return Failure(target.fileName, SystemReason(errno));
+    }
     if (const int error = WriteAll(
             fd.get(), {target.bytes.constData(), static_cast<std::size_t>(target.bytes.size())});
         error != 0)

@@ -776,9 +776,12 @@ INSTANTIATE_TEST_SUITE_P(
                "cannot read standard input", R"sh([ -z "$(ls -A)" ])sh"},
         Attack{"EndlessUniforms", "", R"sh("$GEN" --uniforms /dev/zero --tile t.bmp)sh", 2,
                "longer than 4096 bytes", R"sh([ -z "$(ls -A)" ])sh"},
+        // The shell's own write end waits until the reader is there, so the tool, which
+        // waits for no reader, finds one; closing it then lets the reader end.
         Attack{"FifoWrittenThrough", "mkfifo f",
-               R"sh(cat f > got & "$GEN" --seed 1 --tile f; s=$?; wait; exit $s)sh", 0, "",
-               R"sh(test -p f && cmp got "$GOLDEN")sh"},
+               R"sh(cat f > got & exec 3> f; "$GEN" --seed 1 --tile f 3>&-; s=$?;
+                    exec 3>&-; wait; exit $s)sh",
+               0, "", R"sh(test -p f && cmp got "$GOLDEN")sh"},
         Attack{"CharacterDeviceWrittenThrough",
                R"sh(mknod dev c 1 3 2>/dev/null && printf x > dev ||
                     { echo "cannot make a working device node here (not root, or nodev)" >&2;

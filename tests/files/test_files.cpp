@@ -44,10 +44,13 @@ private slots:
     void enteringAMissingDirectoryChangesNothing_data();
     void enteringAMissingDirectoryChangesNothing();
     void aDriveWhoseRootIsGoneCannotBeMadeCurrent();
+    void anUnmountedDriveCannotBeMadeCurrent_data();
+    void anUnmountedDriveCannotBeMadeCurrent();
 
     void mountedDrivesAreDirectoriesToSaveIn();
     void mountedDrivesHoldTheCurrentDirectory_data();
     void mountedDrivesHoldTheCurrentDirectory();
+    void onlyAMountedRootIsMounted();
 
     void subdirectoriesLeaveOutFilesAndHiddenOnes();
     void subdirectoriesInTheOrderAPersonLooks_data();
@@ -311,6 +314,40 @@ void TestFiles::aDriveWhoseRootIsGoneCannotBeMadeCurrent()
     QCOMPARE(place.CurrentDrive(), land.a);
 }
 
+void TestFiles::anUnmountedDriveCannotBeMadeCurrent_data()
+{
+    QTest::addColumn<QByteArray>("remembered"); // a directory once current on it; empty: none
+
+    QTest::newRow("its bare mount point") << QByteArray();
+    QTest::newRow("a directory remembered on it") << QByteArray("b/x");
+}
+
+void TestFiles::anUnmountedDriveCannotBeMadeCurrent()
+{
+    QFETCH(QByteArray, remembered);
+    const Land &land = *m_land;
+    auto source = std::make_unique<ListedDrives>(QList<Drive>{land.a, land.nested, land.b});
+    ListedDrives &drives = *source;
+    CurrentPlace place(std::move(source));
+    if (!remembered.isEmpty()) {
+        place.MakeDriveCurrent(land.b);
+        place.MakeDirectoryCurrent(land(remembered.constData()));
+        place.MakeDriveCurrent(land.a);
+    }
+    // Its mount point stays a directory that could be entered, on the disk above it.
+    drives.Unmount(land.b);
+
+    const std::optional<QString> message = PlatformMessage([&] { place.MakeDriveCurrent(land.b); });
+    QCOMPARE(message, std::optional(QStringLiteral("Cannot make drive \"%1\" current: it is no "
+                                                   "longer mounted.")
+                                        .arg(land.b.value())));
+    QCOMPARE(ProcessDirectory(), land("a/sub"));
+    QCOMPARE(place.CurrentDrive(), land.a);
+    // The other drives are entered as before.
+    place.MakeDriveCurrent(land.nested);
+    QCOMPARE(ProcessDirectory(), land("a/nested"));
+}
+
 void TestFiles::mountedDrivesAreDirectoriesToSaveIn()
 {
     const QList<Drive> drives = MountedDrives().Drives();
@@ -358,6 +395,17 @@ void TestFiles::mountedDrivesHoldTheCurrentDirectory()
     const Drive current = place.DriveOf(ProcessDirectory());
     QVERIFY(drives.contains(current));
     QCOMPARE(current.root, QDir::fromNativeSeparators(mountPoint));
+}
+
+void TestFiles::onlyAMountedRootIsMounted()
+{
+    const MountedDrives system;
+    for (const Drive &drive : system.Drives())
+        QVERIFY2(system.IsMounted(drive), qPrintable(drive.root));
+    // A directory on a mounted file system that is not its root, as a mount point is once its
+    // drive is gone.
+    QVERIFY(!system.IsMounted(m_land->a));
+    QVERIFY(!system.IsMounted({m_land->Text("gone"), QString()}));
 }
 
 void TestFiles::subdirectoriesLeaveOutFilesAndHiddenOnes()

@@ -1,4 +1,5 @@
 #include "canvasimage.h"
+#include "fifoguard.h"
 #include "imagewriter.h"
 #include "names.h"
 #include "sandbox.h"
@@ -460,6 +461,31 @@ TEST(WriteImageFiles, WritesThroughAFifoAndLeavesItAFifo)
     ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"pipe", "plain.bmp"}));
+}
+
+TEST(WriteImageFiles, AFifoWithoutAReaderIsRefusedWithoutWaiting)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string pipe = box / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const QImage image = VariedImage(32, 32, 9);
+
+    FifoGuard guard(pipe);
+    const auto failure = WriteImageFiles({{image, pipe}});
+    guard.Release();
+
+    EXPECT_FALSE(guard.Read()) << "the writer waited for a reader";
+    ASSERT_TRUE(failure);
+    // Compared piece by piece: g++ 12 warns falsely about a whole string built to compare.
+    EXPECT_TRUE(failure->starts_with("Cannot write \"" + pipe)) << *failure;
+    EXPECT_TRUE(failure->ends_with(pipe + "\": no program is reading from this FIFO.")) << *failure;
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"pipe"});
 }
 
 // A device node of the test's own, in the sandbox: a writer that replaced it instead of writing

@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,11 +40,16 @@ public:
         return m_drives;
     }
 
+    // Every drive is mounted until the test takes it away, though its root is a plain directory.
+    bool IsMounted(const Drive &drive) const override { return !m_unmounted.contains(drive.root); }
+    void Unmount(const Drive &drive) { m_unmounted.insert(drive.root); }
+
     // From now on every look at the drives runs the fault first, which throws; none stops it.
     void FailWith(std::function<void()> fault) { m_fault = std::move(fault); }
 
 private:
     QList<Drive> m_drives;
+    QSet<QString> m_unmounted; // by root
     std::function<void()> m_fault;
 };
 

@@ -3,6 +3,7 @@
 #include "directorylist.h"
 #include "directorylisttesting.h"
 #include "drivelist.h"
+#include "fifoguard.h"
 #include "frmmain.h"
 #include "frmsave.h"
 #include "imageformat.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace frostloom;
@@ -144,8 +146,10 @@ private slots:
     void nextDialogStartsWhereTheLastWasLeft();
     void secondSaveReplacesTheFirst();
     void driveChangeGoesBackToTheDrivesLastDirectory();
+    void unmountedDriveIsReportedAndTheSelectionStays();
     void failedWriteIsReportedAndChangesNothing_data();
     void failedWriteIsReportedAndChangesNothing();
+    void fifoWithoutAReaderIsReportedAndTheWindowGoesOn();
     void vanishedDirectoryIsReportedAndStaysPut();
     void removedCurrentDirectoryIsNamedAndNothingIsWritten();
     void anExceptionInACommandIsShownAndTheProgramGoesOn_data();
@@ -619,6 +623,33 @@ void TestFrmSave::driveChangeGoesBackToTheDrivesLastDirectory()
     QCOMPARE(m_messages, QStringList());
 }
 
+void TestFrmSave::unmountedDriveIsReportedAndTheSelectionStays()
+{
+    const QString other = QFileInfo(m_otherDrive->path()).canonicalFilePath();
+    // Taken away while the list shows it: its bare mount point is still a directory.
+    m_drives->Unmount({other, QStringLiteral("OTHER")});
+    Save([&](FrmSave &dialog) {
+        DriveList &drives = *dialog.drvList();
+        const int before = drives.currentIndex();
+        for (int i = 0; i < drives.count(); ++i) {
+            if (drives.itemText(i).endsWith(QStringLiteral("[OTHER]")))
+                drives.setCurrentIndex(i);
+        }
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Cannot make drive \"%1 [OTHER]\" current: it is no "
+                                            "longer mounted.")
+                                 .arg(other)});
+        QCOMPARE(drives.currentIndex(), before);
+        QCOMPARE(drives.drive().root, home());
+        QCOMPARE(ProcessDirectory(), Bytes(home()));
+        QCOMPARE(dialog.dirList()->path(), Bytes(home()));
+        QVERIFY(dialog.isVisible());
+        Close(dialog, Closing::Save);
+    });
+    VerifyTileFile(Path(FrmSave::DefaultFileName()), tile());
+    QVERIFY(!QFileInfo::exists(QDir(other).filePath(FrmSave::DefaultFileName())));
+}
+
 void TestFrmSave::failedWriteIsReportedAndChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -675,6 +706,31 @@ void TestFrmSave::failedWriteIsReportedAndChangesNothing()
     Save(Closing::Save, QStringLiteral("keep.bmp"));
     QCOMPARE(m_messages, QStringList());
     VerifyTileFile(Path(QStringLiteral("keep.bmp")), tile());
+}
+
+void TestFrmSave::fifoWithoutAReaderIsReportedAndTheWindowGoesOn()
+{
+    const QString pipe = Path(QStringLiteral("pipe.bmp"));
+    QVERIFY(::mkfifo(Bytes(pipe).constData(), 0600) == 0);
+    {
+        FifoGuard guard(Bytes(pipe).toStdString());
+        Save(Closing::Save, QStringLiteral("pipe.bmp"));
+        guard.Release();
+        QVERIFY2(!guard.Read(), "the window waited for a reader");
+    }
+    QCOMPARE(
+        m_messages,
+        QStringList{QStringLiteral("Cannot write \"%1\": no program is reading from this FIFO.")
+                        .arg(pipe)});
+    struct stat status
+    {
+    };
+    QVERIFY(::lstat(Bytes(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+
+    m_messages.clear();
+    Save(Closing::Save);
+    QCOMPARE(m_messages, QStringList());
+    VerifyTileFile(Path(FrmSave::DefaultFileName()), tile());
 }
 
 void TestFrmSave::vanishedDirectoryIsReportedAndStaysPut()
