@@ -755,6 +755,16 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"SheetIsAPreview", "", R"sh("$GEN" --seed 1 --preview p.bmp --sheet p.bmp)sh", 2,
                R"sh(--preview "p.bmp" and --sheet "p.bmp" name the same file)sh",
                R"sh([ -z "$(ls -A)" ])sh"},
+        // Each name is checked as it is made: the first is too long, and the others are never
+        // built (a hundred thousand of them would take gigabytes).
+        Attack{
+            "APathTooLongAtTheFirstName", "",
+            R"sh("$GEN" --count 100000 --seed 1 --tile "$(head -c 65536 /dev/zero | tr '\0' a)%d.bmp")sh",
+            1, "File name too long.", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{
+            "ALastPartTooLongAtTheFirstName", "",
+            R"sh("$GEN" --count 10 --seed 1 --preview "p%d$(head -c 300 /dev/zero | tr '\0' a).bmp")sh",
+            1, R"sh(Cannot write "p1aaaa)sh", R"sh([ -z "$(ls -A)" ])sh"},
         Attack{
             "LineFeedInSharedName", "",
             R"sh("$GEN" --count 10 --seed 1 --tile "$(printf 'x\n%%d')" --preview "$(printf 'x\n%%02d')")sh",
