@@ -32,6 +32,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -264,6 +265,35 @@ private:
             if (problem->kind == OutputProblem::SameFile)
                 return m_console.UsageFailure(problem->message);
             return m_console.Fail(kExitFailure, problem->message);
+        }
+        return checkStandardOutputTarget(outputs);
+    }
+
+    // A picture sent to standard output that the shell redirected onto a named output would be
+    // replaced by that output, or replace it: the same loss as two names of one file.
+    int checkStandardOutputTarget(const std::vector<LabelledName> &outputs)
+    {
+        const char *label = IsStandardOutput(m_options.tileFile)      ? "--tile"
+                            : IsStandardOutput(m_options.previewFile) ? "--preview"
+                            : IsStandardOutput(m_options.sheetFile)   ? "--sheet"
+                                                                      : nullptr;
+        struct stat stream
+        {
+        };
+        if (label == nullptr || ::fstat(m_process.standardOutput, &stream) != 0
+            || !S_ISREG(stream.st_mode))
+            return kExitSuccess;
+        // A name not there yet cannot be the stream, which is open on a file that is.
+        for (const LabelledName &output : outputs) {
+            struct stat named
+            {
+            };
+            if (::stat(output.fileName.c_str(), &named) == 0 && named.st_dev == stream.st_dev
+                && named.st_ino == stream.st_ino) {
+                return m_console.UsageFailure(std::string(label) + " - (standard output) and "
+                                              + output.label + " \"" + DisplayName(output.fileName)
+                                              + "\" name the same file");
+            }
         }
         return kExitSuccess;
     }

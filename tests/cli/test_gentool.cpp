@@ -755,6 +755,15 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"SheetIsAPreview", "", R"sh("$GEN" --seed 1 --preview p.bmp --sheet p.bmp)sh", 2,
                R"sh(--preview "p.bmp" and --sheet "p.bmp" name the same file)sh",
                R"sh([ -z "$(ls -A)" ])sh"},
+        // The shell opens the file before the tool starts: standard output is a named output.
+        Attack{"StandardOutputAppendedToThePreview", "printf old > p.bmp",
+               R"sh("$GEN" --seed 1 --format bmp --tile - --preview p.bmp >> p.bmp)sh", 2,
+               R"sh(--tile - (standard output) and --preview "p.bmp" name the same file)sh",
+               R"sh([ "$(cat p.bmp)" = old ] && [ "$(ls -A)" = p.bmp ])sh"},
+        Attack{"SheetRedirectedOntoATile", "",
+               R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --format bmp --sheet - > t2.bmp)sh",
+               2, R"sh(--sheet - (standard output) and --tile "t2.bmp" name the same file)sh",
+               R"sh([ ! -s t2.bmp ] && [ "$(ls -A)" = t2.bmp ])sh"},
         // Each name is checked as it is made: the first is too long, and the others are never
         // built (a hundred thousand of them would take gigabytes).
         Attack{
