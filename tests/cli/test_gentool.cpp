@@ -816,6 +816,13 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"AHugeArgumentIsEchoedShort", "",
                R"sh("$GEN" "$(head -c 131000 /dev/zero | tr '\0' a)")sh", 2, "unexpected operand",
                "true"},
+        // The reader takes the first bytes and goes: the tool's own line is all that is said.
+        Attack{
+            "APngReaderThatLeaves", "",
+            R"sh({ "$GEN" --count 16 --seed 1 --format png --sheet - 2> err; echo $? > status; } |
+                    head -c 100 > /dev/null; cat err >&2; exit "$(cat status)")sh",
+            1, "cannot write to standard output: Broken pipe",
+            R"sh([ "$(cat err)" = "frostloom-gen: cannot write to standard output: Broken pipe" ])sh"},
         Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
                R"sh(ulimit -v 250000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",
                R"sh([ "$(cat s.bmp)" = old ] && [ "$(ls -A)" = s.bmp ])sh", true}),
