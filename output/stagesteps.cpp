@@ -4,6 +4,7 @@
 #include "descriptordevice.h"
 #include "filelook.h"
 #include "systemcalls.h"
+#include "temporaryregistry.h"
 
 #include <QBuffer>
 
@@ -109,6 +110,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
         }
         return Failure(target.fileName, SystemReason(error));
     }
+    RegisterTemporary(target.temporary);
     if (target.exists) {
         // The file keeps its permissions, and its owner where the process may keep it.
         if (::fchmod(fd.get(), target.status.st_mode & 07777) != 0)

@@ -828,5 +828,54 @@ INSTANTIATE_TEST_SUITE_P(
                R"sh([ "$(cat s.bmp)" = old ] && [ "$(ls -A)" = s.bmp ])sh", true}),
     [](const testing::TestParamInfo<Attack> &info) { return info.param.name; });
 
+struct StopSignal
+{
+    const char *name;
+    int exitStatus; // as the shell reports a process that this signal ended
+};
+
+void PrintTo(const StopSignal &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolSignal : public testing::TestWithParam<StopSignal>
+{
+};
+
+// A batch stopped from outside between its chunks ends by that very signal, and none of the
+// hidden temporaries of the chunk it was writing stays behind.
+TEST_P(GenToolSignal, RemovesTheTemporariesAndEndsByTheSignal)
+{
+    const StopSignal &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A background job starts with INT ignored, which the tool keeps ignored; env gives it back.
+    // The signal comes well into the second chunk, while its temporaries are on disk.
+    const std::string script = std::string(R"sh(
+env --default-signal=INT "$GEN" --count 3000 --seed 1 --tile 't%d.png' --preview 'p%d.png' \
+    > lines 2> messages &
+pid=$!
+while [ ! -s lines ] && kill -0 $pid 2> /dev/null; do sleep 0.02; done
+sleep 0.3
+kill -)sh") + c.name + R"sh( $pid
+wait $pid
+echo "status $?"
+echo "left $(ls -A | grep -c '^\.frostloom-')"
+)sh";
+    const ToolRun run = runShell(dir.path(), script.c_str());
+    EXPECT_EQ(run.out, "status " + std::to_string(c.exitStatus) + "\nleft 0\n") << run.err;
+    // Stopped part way: the first chunk is in place, the last tile is not.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("t1.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t3000.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GenToolSignal,
+                         testing::Values(StopSignal{"INT", 128 + 2}, StopSignal{"TERM", 128 + 15},
+                                         StopSignal{"HUP", 128 + 1}),
+                         [](const testing::TestParamInfo<StopSignal> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace frostloom
