@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -33,17 +34,33 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 std::array<Slot, kSlots> g_slots;
 
+// The thread that writes the temporaries: the handler runs there, where no new temporary can
+// be made between its removing and the end. Qt may convert a large picture on threads of its
+// own, and a signal sent to the process may come to any of them.
+pthread_t g_writer;
+
 extern "C" void RemoveTemporariesAndEnd(int number)
 {
     const int savedErrno = errno;
+    if (!pthread_equal(pthread_self(), g_writer)) {
+        pthread_kill(g_writer, number);
+        errno = savedErrno;
+        return;
+    }
     for (Slot &slot : g_slots) {
         if (slot.state.load(std::memory_order_acquire) == kHeld)
             ::unlink(slot.path);
     }
-    errno = savedErrno;
-    // The handler was reset to the default as it began (SA_RESETHAND); the signal raised again
-    // is delivered once this returns and its mask is lifted, and ends the process.
+    struct sigaction byDefault
+    {
+    };
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(number, &byDefault, nullptr);
+    // The signal raised again waits until this returns and its mask is lifted, then ends the
+    // process.
     ::raise(number);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -74,6 +91,7 @@ void ForgetTemporary(const std::string &path)
 
 void RemoveTemporariesOnSignals()
 {
+    g_writer = pthread_self();
     for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous
         {
@@ -89,7 +107,6 @@ void RemoveTemporariesOnSignals()
         sigaddset(&action.sa_mask, SIGINT);
         sigaddset(&action.sa_mask, SIGTERM);
         sigaddset(&action.sa_mask, SIGHUP);
-        action.sa_flags = SA_RESETHAND;
         ::sigaction(number, &action, nullptr);
     }
 }
