@@ -6,9 +6,27 @@
 #include <system_error>
 #include <utility>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace frostloom {
+
+namespace {
+
+// Returns 0 once fd takes bytes again, or the system's error. A reader that went away shows
+// as POLLERR and the next write reports it in its own words.
+int WaitUntilWritable(int fd)
+{
+    pollfd watched{fd, POLLOUT, 0};
+    for (;;) {
+        if (::poll(&watched, 1, -1) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+} // namespace
 
 std::string SystemReason(int error)
 {
@@ -22,6 +40,13 @@ int WriteAll(int fd, std::string_view bytes)
         if (step < 0) {
             if (errno == EINTR)
                 continue;
+            // A descriptor the parent made non-blocking is full while its reader catches up:
+            // wait for room rather than end the stream part way.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (const int waitError = WaitUntilWritable(fd); waitError != 0)
+                    return waitError;
+                continue;
+            }
             return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(step));

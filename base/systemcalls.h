@@ -14,7 +14,8 @@ namespace frostloom {
 std::string SystemReason(int error);
 
 // Writes every byte, going on after a write the system takes only in part or one a signal cut
-// short. Returns 0, or the system's error: a disk that fills part way is seen at once.
+// short, and waiting for room when fd is non-blocking and full. Returns 0, or the system's error:
+// a disk that fills part way is seen at once.
 int WriteAll(int fd, std::string_view bytes);
 
 // The path with every link and every "." and ".." resolved, made absolute against the current

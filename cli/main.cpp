@@ -1,5 +1,6 @@
 #include "console.h"
 #include "genrun.h"
+#include "temporaryregistry.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
     // A reader that goes away (a FIFO's, a pipe's) is a write error to report, not a signal
     // that ends the tool before it can say which files are in place.
     std::signal(SIGPIPE, SIG_IGN);
+    // A batch stopped from outside leaves none of its hidden temporaries behind.
+    RemoveTemporariesOnSignals();
     qInstallMessageHandler(QuietQtMessages);
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);

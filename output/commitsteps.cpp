@@ -3,6 +3,7 @@
 #include "bytepath.h"
 #include "filelook.h"
 #include "names.h"
+#include "temporaryregistry.h"
 
 #include <cerrno>
 
@@ -130,6 +131,7 @@ std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
             continue;
         if (::rename(target.temporary.c_str(), target.path.c_str()) != 0)
             return Failure(target.fileName, SystemReason(errno));
+        ForgetTemporary(target.temporary);
         target.temporary.clear();
         written.push_back(target.fileName);
     }

@@ -267,20 +267,28 @@ public:
         open(QIODevice::WriteOnly);
     }
 
+    // Whether a write to the device failed; errorString() says why.
+    bool failed() const { return m_failed; }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
 
+    // A write that fails is taken all the same, and nothing after it is passed on: a short write
+    // would have libpng print its own "libpng error" line to standard error, where only the
+    // tool's words belong. The failure is reported once the writer is done.
     qint64 writeData(const char *data, qint64 size) override
     {
+        if (m_failed)
+            return size;
         qint64 taken = 0;
         if (m_head.size() < kHeadBytes) {
             taken = std::min(size, kHeadBytes - m_head.size());
             m_head.append(data, taken);
             if (m_head.size() == kHeadBytes && !putHead())
-                return -1;
+                m_failed = true;
         }
-        if (taken < size && !pass(data + taken, size - taken))
-            return -1;
+        if (!m_failed && taken < size && !pass(data + taken, size - taken))
+            m_failed = true;
         return size;
     }
 
@@ -318,6 +326,7 @@ private:
     QByteArray m_afterHeader;
     QByteArray m_paletteIfGrey;
     QByteArray m_head;
+    bool m_failed = false;
 };
 
 bool EncodePng(const QImage &image, QIODevice &device, std::string *reason,
@@ -359,10 +368,11 @@ bool EncodePng(const QImage &image, QIODevice &device, std::string *reason,
         texts += TextChunk(text);
     PngChunkDevice chunks(device, texts, palette);
     QImageWriter writer(&chunks, "png");
-    if (writer.write(view))
+    const bool written = writer.write(view);
+    if (written && !chunks.failed())
         return true;
-    *reason = chunks.errorString().isEmpty() ? writer.errorString().toStdString()
-                                             : chunks.errorString().toStdString();
+    *reason =
+        chunks.failed() ? chunks.errorString().toStdString() : writer.errorString().toStdString();
     return false;
 }
 

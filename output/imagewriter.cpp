@@ -2,6 +2,7 @@
 
 #include "commitsteps.h"
 #include "stagesteps.h"
+#include "temporaryregistry.h"
 #include "writetarget.h"
 
 #include <utility>
@@ -40,8 +41,10 @@ struct ImageBatch::Group
     ~Group()
     {
         for (const ImageTarget &target : targets) {
-            if (!target.temporary.empty())
+            if (!target.temporary.empty()) {
                 ::unlink(target.temporary.c_str());
+                ForgetTemporary(target.temporary);
+            }
         }
     }
 };

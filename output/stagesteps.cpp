@@ -4,6 +4,7 @@
 #include "descriptordevice.h"
 #include "filelook.h"
 #include "systemcalls.h"
+#include "temporaryregistry.h"
 
 #include <QBuffer>
 
@@ -95,10 +96,15 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         target.temporary = TemporaryName(directory, attempt);
+        // Recorded before it exists: a signal is taken as open() returns, before any later line.
+        // Only a name of the same random pattern can be there already.
+        RegisterTemporary(target.temporary);
         // 0666 less the umask for a new file, as any program would create it.
         fd = Descriptor(::open(target.temporary.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         error = fd.valid() ? 0 : errno;
+        if (error != 0)
+            ForgetTemporary(target.temporary);
     }
     if (error != 0) {
         target.temporary.clear();

@@ -1,5 +1,6 @@
 #include "genrun.h"
 
+#include "bytepath.h"
 #include "canvasimage.h"
 #include "descriptordevice.h"
 #include "errors.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -30,6 +32,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace frostloom {
 
@@ -120,6 +124,40 @@ ImageFormat FormatOf(const GenOptions &options, const std::string &name)
     return options.format.value_or(FormatForName(name));
 }
 
+// The longest name the system takes: the whole path below PATH_MAX, its last part within its
+// directory's own limit. The limit is asked once for each directory in a row, as a batch's names
+// mostly share theirs.
+class NameLimits
+{
+public:
+    bool tooLong(const std::string &name)
+    {
+        if (name.size() >= PATH_MAX)
+            return true;
+        const std::string lastPart = LastPartOf(name);
+        if (lastPart.size() <= kPortableNameMax)
+            return false;
+        std::string directory = DirectoryOf(name);
+        if (directory != m_directory) {
+            errno = 0;
+            const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+            // No answer, as for a directory not there yet, leaves the common limit; the check for
+            // shared files reports a missing directory in its own words.
+            m_nameMax = limit > 0    ? static_cast<std::size_t>(limit)
+                        : errno == 0 ? std::string::npos
+                                     : static_cast<std::size_t>(NAME_MAX);
+            m_directory = std::move(directory);
+        }
+        return lastPart.size() > m_nameMax;
+    }
+
+private:
+    // POSIX has every file system take names this long: a shorter last part needs no question.
+    static constexpr std::size_t kPortableNameMax = 14;
+    std::string m_directory;
+    std::size_t m_nameMax = NAME_MAX;
+};
+
 constexpr std::string_view kSoftware = "frostloom-gen " FROSTLOOM_VERSION;
 
 // One run, in the steps run() takes them. Each step returns kExitSuccess to go on, or the exit
@@ -198,26 +236,66 @@ private:
     }
 
     // Every name the run will write, resolved before the first tile: two spellings of one file
-    // would have one output silently replace the other.
+    // would have one output silently replace the other. Each name is checked as it is made, so a
+    // pattern too long for the system fails at its first name, whatever the count.
     int resolveOutputs()
     {
         std::vector<LabelledName> outputs;
+        NameLimits limits;
+        std::optional<std::string> tooLong;
         const auto addOutput = [&](const char *label, std::optional<std::string> name) {
-            if (name && *name != kStandardOutput)
+            if (tooLong || !name || *name == kStandardOutput)
+                return;
+            if (limits.tooLong(*name))
+                tooLong = std::move(*name);
+            else
                 outputs.push_back({label, std::move(*name)});
         };
-        for (int i = 1; i <= m_count; ++i) {
+        for (int i = 1; i <= m_count && !tooLong; ++i) {
             addOutput("--tile", m_names->tile(i));
             addOutput("--preview", m_names->preview(i));
         }
         addOutput("--sheet", m_options.sheetFile);
         addOutput("--palette-file", m_options.paletteFile);
-        const auto problem = FindSharedFile(outputs);
-        if (!problem)
+        if (tooLong) {
+            return m_console.Fail(kExitFailure, "Cannot write " + Quoted(*tooLong) + ": "
+                                                    + SystemReason(ENAMETOOLONG) + ".");
+        }
+        if (const auto problem = FindSharedFile(outputs)) {
+            if (problem->kind == OutputProblem::SameFile)
+                return m_console.UsageFailure(problem->message);
+            return m_console.Fail(kExitFailure, problem->message);
+        }
+        return checkStandardOutputTarget(outputs);
+    }
+
+    // A picture sent to standard output that the shell redirected onto a named output would be
+    // replaced by that output, or replace it: the same loss as two names of one file.
+    int checkStandardOutputTarget(const std::vector<LabelledName> &outputs)
+    {
+        const char *label = IsStandardOutput(m_options.tileFile)      ? "--tile"
+                            : IsStandardOutput(m_options.previewFile) ? "--preview"
+                            : IsStandardOutput(m_options.sheetFile)   ? "--sheet"
+                                                                      : nullptr;
+        struct stat stream
+        {
+        };
+        if (label == nullptr || ::fstat(m_process.standardOutput, &stream) != 0
+            || !S_ISREG(stream.st_mode))
             return kExitSuccess;
-        if (problem->kind == OutputProblem::SameFile)
-            return m_console.UsageFailure(problem->message);
-        return m_console.Fail(kExitFailure, problem->message);
+        // A name not there yet cannot be the stream, which is open on a file that is.
+        for (const LabelledName &output : outputs) {
+            struct stat named
+            {
+            };
+            if (::stat(output.fileName.c_str(), &named) == 0 && named.st_dev == stream.st_dev
+                && named.st_ino == stream.st_ino) {
+                return m_console.UsageFailure(std::string(label) + " - (standard output) and "
+                                              + output.label + " \"" + DisplayName(output.fileName)
+                                              + "\" name the same file");
+            }
+        }
+        return kExitSuccess;
     }
 
     // The same steps as Random Ice: every column read in full, then the reset, then the tile.

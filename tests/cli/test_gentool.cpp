@@ -755,6 +755,25 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"SheetIsAPreview", "", R"sh("$GEN" --seed 1 --preview p.bmp --sheet p.bmp)sh", 2,
                R"sh(--preview "p.bmp" and --sheet "p.bmp" name the same file)sh",
                R"sh([ -z "$(ls -A)" ])sh"},
+        // The shell opens the file before the tool starts: standard output is a named output.
+        Attack{"StandardOutputAppendedToThePreview", "printf old > p.bmp",
+               R"sh("$GEN" --seed 1 --format bmp --tile - --preview p.bmp >> p.bmp)sh", 2,
+               R"sh(--tile - (standard output) and --preview "p.bmp" name the same file)sh",
+               R"sh([ "$(cat p.bmp)" = old ] && [ "$(ls -A)" = p.bmp ])sh"},
+        Attack{"SheetRedirectedOntoATile", "",
+               R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --format bmp --sheet - > t2.bmp)sh",
+               2, R"sh(--sheet - (standard output) and --tile "t2.bmp" name the same file)sh",
+               R"sh([ ! -s t2.bmp ] && [ "$(ls -A)" = t2.bmp ])sh"},
+        // Each name is checked as it is made: the first is too long, and the others are never
+        // built (a hundred thousand of them would take gigabytes).
+        Attack{
+            "APathTooLongAtTheFirstName", "",
+            R"sh("$GEN" --count 100000 --seed 1 --tile "$(head -c 65536 /dev/zero | tr '\0' a)%d.bmp")sh",
+            1, "File name too long.", R"sh([ -z "$(ls -A)" ])sh"},
+        Attack{
+            "ALastPartTooLongAtTheFirstName", "",
+            R"sh("$GEN" --count 10 --seed 1 --preview "p%d$(head -c 300 /dev/zero | tr '\0' a).bmp")sh",
+            1, R"sh(Cannot write "p1aaaa)sh", R"sh([ -z "$(ls -A)" ])sh"},
         Attack{
             "LineFeedInSharedName", "",
             R"sh("$GEN" --count 10 --seed 1 --tile "$(printf 'x\n%%d')" --preview "$(printf 'x\n%%02d')")sh",
@@ -800,10 +819,66 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"AHugeArgumentIsEchoedShort", "",
                R"sh("$GEN" "$(head -c 131000 /dev/zero | tr '\0' a)")sh", 2, "unexpected operand",
                "true"},
+        // The reader takes the first bytes and goes: the tool's own line is all that is said.
+        Attack{
+            "APngReaderThatLeaves", "",
+            R"sh({ "$GEN" --count 16 --seed 1 --format png --sheet - 2> err; echo $? > status; } |
+                    head -c 100 > /dev/null; cat err >&2; exit "$(cat status)")sh",
+            1, "cannot write to standard output: Broken pipe",
+            R"sh([ "$(cat err)" = "frostloom-gen: cannot write to standard output: Broken pipe" ])sh"},
         Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
                R"sh(ulimit -v 250000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",
                R"sh([ "$(cat s.bmp)" = old ] && [ "$(ls -A)" = s.bmp ])sh", true}),
     [](const testing::TestParamInfo<Attack> &info) { return info.param.name; });
+
+struct StopSignal
+{
+    const char *name;
+    int exitStatus; // as the shell reports a process that this signal ended
+};
+
+void PrintTo(const StopSignal &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GenToolSignal : public testing::TestWithParam<StopSignal>
+{
+};
+
+// A batch stopped from outside between its chunks ends by that very signal, and none of the
+// hidden temporaries of the chunk it was writing stays behind.
+TEST_P(GenToolSignal, RemovesTheTemporariesAndEndsByTheSignal)
+{
+    const StopSignal &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A background job starts with INT ignored, which the tool keeps ignored; env gives it back.
+    // The signal comes well into the second chunk, while its temporaries are on disk.
+    const std::string script = std::string(R"sh(
+env --default-signal=INT "$GEN" --count 3000 --seed 1 --tile 't%d.png' --preview 'p%d.png' \
+    > lines 2> messages &
+pid=$!
+while [ ! -s lines ] && kill -0 $pid 2> /dev/null; do sleep 0.02; done
+sleep 0.3
+kill -)sh") + c.name + R"sh( $pid
+wait $pid
+echo "status $?"
+echo "left $(ls -A | grep -c '^\.frostloom-')"
+)sh";
+    const ToolRun run = runShell(dir.path(), script.c_str());
+    EXPECT_EQ(run.out, "status " + std::to_string(c.exitStatus) + "\nleft 0\n") << run.err;
+    // Stopped part way: the first chunk is in place, the last tile is not.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("t1.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t3000.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GenToolSignal,
+                         testing::Values(StopSignal{"INT", 128 + 2}, StopSignal{"TERM", 128 + 15},
+                                         StopSignal{"HUP", 128 + 1}),
+                         [](const testing::TestParamInfo<StopSignal> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace frostloom

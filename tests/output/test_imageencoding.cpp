@@ -12,7 +12,10 @@
 #include <QList>
 #include <QtEndian>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -220,6 +223,45 @@ TEST(Encoding, AFullDeviceFailsWithTheSystemsReason)
         EXPECT_FALSE(device.flushAll()) << "an error must stay";
     }
     ::close(fd);
+}
+
+// A reader that goes away part way through a PNG is reported in the tool's words alone: nothing
+// of libpng's own reaches standard error.
+TEST(Encoding, APngWhoseReaderLeavesFailsWithoutAWordOnStandardError)
+{
+    QImage noise(512, 512, QImage::Format_RGB32);
+    std::uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525U + 1013904223U;
+            row[x] = 0xFF000000U | (state >> 8U);
+        }
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    FILE *captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    const int savedError = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(captured), STDERR_FILENO);
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+
+    DescriptorDevice device(ends[1]);
+    std::string reason;
+    const bool encoded = EncodeImage(noise, ImageFormat::Png, device, &reason);
+
+    ::signal(SIGPIPE, previous);
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+    ::close(ends[1]);
+    EXPECT_FALSE(encoded);
+    EXPECT_EQ(reason, "Broken pipe");
+    EXPECT_EQ(device.error(), EPIPE);
+    std::fseek(captured, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(captured), 0L) << "something was printed to standard error";
+    std::fclose(captured);
 }
 
 struct NameCase
