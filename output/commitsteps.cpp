@@ -5,6 +5,7 @@
 #include "names.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,6 +89,11 @@ std::optional<std::string> WriteInto(const ImageTarget &target)
     return std::nullopt;
 }
 
+DirectoryFlushCall g_flushDirectory = &::fsync;
+
+// Names a message lists before it only counts the rest.
+constexpr std::size_t kNamesListed = 8;
+
 // Some file systems cannot flush a directory at all; what was renamed is in place either way.
 bool CannotFlushDirectories(int error)
 {
@@ -139,12 +145,29 @@ std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
 std::optional<std::string> FlushDirectories(const OpenDirectories &directories)
 {
     for (const auto &[directory, fd] : directories) {
-        if (::fsync(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
+        if (g_flushDirectory(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
             return "Cannot flush the directory \"" + DisplayName(directory)
                    + "\" to disk: " + SystemReason(errno) + ".";
         }
     }
     return std::nullopt;
+}
+
+DirectoryFlushCall ReplaceDirectoryFlushForTests(DirectoryFlushCall call)
+{
+    return std::exchange(g_flushDirectory, call);
+}
+
+std::string DurabilityUnknown(const std::vector<std::string> &names)
+{
+    if (names.empty())
+        return {};
+    std::string text = " Not known to be on disk: ";
+    for (std::size_t i = 0; i < names.size() && i < kNamesListed; ++i)
+        text += (i == 0 ? "\"" : ", \"") + DisplayName(names[i]) + "\"";
+    if (names.size() > kNamesListed)
+        text += " and " + std::to_string(names.size() - kNamesListed) + " more";
+    return text + ".";
 }
 
 std::string AlreadyReplaced(const std::vector<std::string> &names)

@@ -57,9 +57,11 @@ public:
 
     struct Outcome
     {
-        std::size_t groupsInPlace = 0; // every file of these first groups is in place
+        // Every file of these first groups is in place and on disk, its directory entry too.
+        std::size_t groupsInPlace = 0;
         // One line when a step failed: the file, the reason and, where the failing group was
-        // already part written, which of its files were.
+        // already part written, which of its files were; where a directory could not be flushed
+        // after the renames, which files are not known to be on disk (no group is counted then).
         std::optional<std::string> failure;
     };
     Outcome Commit();
