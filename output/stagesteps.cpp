@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -43,6 +46,35 @@ bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
     if (reason->empty())
         *reason = "the file could not be written whole";
     return false;
+}
+
+// The old file's extended attributes, ACLs among them (system.posix_acl_access), onto the file
+// that replaces it. Called after its mode is set: an ACL's mask and the group bits are one, and
+// the ACL is the finer of them. An attribute the file system or the process's rights will not
+// take (security.* or trusted.* without privilege, a file system without them) is passed over:
+// the picture is written all the same.
+void CopyAttributes(const std::string &from, int to)
+{
+    const ssize_t listSize = ::listxattr(from.c_str(), nullptr, 0);
+    if (listSize <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(listSize));
+    const ssize_t listed = ::listxattr(from.c_str(), names.data(), names.size());
+    if (listed <= 0)
+        return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const char *name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t valueSize = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (valueSize < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(valueSize));
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (read < 0)
+            continue;
+        static_cast<void>(::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0));
+    }
 }
 
 } // namespace
@@ -120,6 +152,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
                 ::fchown(fd.get(), target.status.st_uid, target.status.st_gid) == 0;
             static_cast<void>(keptOwner);
         }
+        CopyAttributes(target.path, fd.get());
     }
     DescriptorDevice device(fd.get());
     std::string reason;

@@ -28,6 +28,7 @@
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -400,6 +401,80 @@ TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
     EXPECT_EQ(status.st_gid, 4343U);
 }
 
+struct AttributeCase
+{
+    const char *name;
+    const char *attribute; // the extended attribute that holds what is set
+    // Sets it on the file; false, with the reason, where this system cannot.
+    bool (*set)(const std::string &path, std::string *reason);
+};
+
+class WriteImageFilesAttributes : public testing::TestWithParam<AttributeCase>
+{
+};
+
+// A replaced file keeps its extended attributes and its ACL, and with the ACL its mode: a group
+// entry that was dropped would leave the group bits wider than the old file had them.
+TEST_P(WriteImageFilesAttributes, KeepsWhatTheOldFileHad)
+{
+    const AttributeCase &c = GetParam();
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string path = box / "tile.bmp";
+    ASSERT_TRUE(WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::string reason;
+    if (!c.set(path, &reason))
+        GTEST_SKIP() << reason;
+    const auto valueOf = [&](std::string *value) {
+        const ssize_t size = ::getxattr(path.c_str(), c.attribute, nullptr, 0);
+        if (size < 0)
+            return false;
+        value->resize(static_cast<std::size_t>(size));
+        return ::getxattr(path.c_str(), c.attribute, value->data(), value->size()) == size;
+    };
+    std::string before;
+    ASSERT_TRUE(valueOf(&before));
+    struct stat old
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+
+    const auto failure = WriteImageFiles({{VariedImage(32, 32, 7), path}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(HoldsPicture(ReadFile(path), VariedImage(32, 32, 7)));
+    std::string after;
+    ASSERT_TRUE(valueOf(&after)) << c.attribute << " was dropped";
+    EXPECT_EQ(after, before);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, old.st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteImageFilesAttributes,
+    testing::Values(
+        AttributeCase{"UserAttribute", "user.frostloom.note",
+                      [](const std::string &path, std::string *reason) {
+                          if (::setxattr(path.c_str(), "user.frostloom.note", "kept", 4, 0) == 0)
+                              return true;
+                          *reason = std::string("no user attributes here: ") + std::strerror(errno);
+                          return false;
+                      }},
+        AttributeCase{"Acl", "system.posix_acl_access",
+                      [](const std::string &path, std::string *reason) {
+                          const std::string command =
+                              "setfacl -m u:nobody:rw '" + path + "' 2>/dev/null";
+                          if (std::system(command.c_str()) == 0)
+                              return true;
+                          *reason = "setfacl (from acl) is needed, on a file system "
+                                    "with ACLs";
+                          return false;
+                      }}),
+    [](const testing::TestParamInfo<AttributeCase> &info) { return info.param.name; });
+
 TEST(WriteImageFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
 {
     Sandbox box;
@@ -738,8 +813,13 @@ TEST(ImageBatch, PutsEveryStagedGroupInPlace)
         ImageBatch batch;
         std::set<std::string> expected;
         for (int g = 0; g < groups; ++g) {
-            const std::string tile = "t" + std::to_string(g) + ".bmp";
-            const std::string preview = "p" + std::to_string(g) + ".png";
+            // Built up step by step: g++ 12 sees a false overlap in "t" + number + ".bmp" here.
+            std::string tile = "t";
+            tile += std::to_string(g);
+            tile += ".bmp";
+            std::string preview = "p";
+            preview += std::to_string(g);
+            preview += ".png";
             ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, g), box / tile},
                                       {VariedImage(64, 64, g), box / preview, ImageFormat::Png}}));
             expected.insert({tile, preview});
