@@ -14,23 +14,19 @@ namespace frostloom {
 
 namespace {
 
-// Up to this many temporaries on one file system are flushed one by one; beyond it, the file
-// system is flushed once, which costs one wait on the disk instead of one a file.
-constexpr std::size_t kFlushEachUpTo = 8;
-
 // The temporaries waiting on one file system, and one directory there to flush it through.
 struct Waiting
 {
-    std::vector<const ImageTarget *> targets;
+    std::vector<ImageTarget *> targets;
     std::string directory;
 };
 
 // Opens the directory of each temporary once and sorts the temporaries by their file system.
-std::optional<std::string> SortByFileSystem(const std::vector<const ImageTarget *> &targets,
+std::optional<std::string> SortByFileSystem(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories,
                                             std::map<dev_t, Waiting> &byFileSystem)
 {
-    for (const ImageTarget *target : targets) {
+    for (ImageTarget *target : targets) {
         if (target->way != WriteWay::Replace)
             continue;
         const std::string directory = DirectoryOf(target->path);
@@ -55,18 +51,25 @@ std::optional<std::string> SortByFileSystem(const std::vector<const ImageTarget 
 std::optional<std::string> FlushFileSystem(const Waiting &waiting,
                                            const OpenDirectories &directories)
 {
-    if (waiting.targets.size() > kFlushEachUpTo) {
-        if (::syncfs(directories.at(waiting.directory).get()) != 0) {
-            return "Cannot flush the files beside \""
-                   + DisplayName(waiting.targets.front()->fileName)
-                   + "\" to disk: " + SystemReason(errno) + ".";
+    bool eachHeld = waiting.targets.size() <= kFlushEachUpTo;
+    for (const ImageTarget *target : waiting.targets)
+        eachHeld = eachHeld && target->writer.valid();
+    if (eachHeld) {
+        for (ImageTarget *target : waiting.targets) {
+            if (::fdatasync(target->writer.get()) != 0)
+                return Failure(target->fileName, SystemReason(errno));
+            if (const int error = target->writer.Close(); error != 0)
+                return Failure(target->fileName, SystemReason(error));
         }
         return std::nullopt;
     }
-    for (const ImageTarget *target : waiting.targets) {
-        Descriptor fd(::open(target->temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!fd.valid() || ::fdatasync(fd.get()) != 0)
-            return Failure(target->fileName, SystemReason(errno));
+    if (::syncfs(directories.at(waiting.directory).get()) != 0) {
+        return "Cannot flush the files beside \"" + DisplayName(waiting.targets.front()->fileName)
+               + "\" to disk: " + SystemReason(errno) + ".";
+    }
+    for (ImageTarget *target : waiting.targets) {
+        if (const int error = target->writer.Close(); error != 0)
+            return Failure(target->fileName, SystemReason(error));
     }
     return std::nullopt;
 }
@@ -102,7 +105,7 @@ bool CannotFlushDirectories(int error)
 
 } // namespace
 
-std::optional<std::string> FlushTemporaries(const std::vector<const ImageTarget *> &targets,
+std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories)
 {
     std::map<dev_t, Waiting> byFileSystem;

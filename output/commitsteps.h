@@ -19,9 +19,9 @@ using OpenDirectories = std::map<std::string, Descriptor>;
 
 // Every temporary of the targets that replace a file on disk before the first takes its name:
 // where many wait on one file system, that file system is flushed once, else each file on its
-// own. The directory of each is opened into directories. Targets written another way are passed
-// over.
-std::optional<std::string> FlushTemporaries(const std::vector<const ImageTarget *> &targets,
+// own, through the descriptor that wrote it. The directory of each is opened into directories.
+// Targets written another way are passed over.
+std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories);
 
 // Each temporary of a group renamed over its target, in order; each name that took its picture

@@ -13,11 +13,11 @@ namespace frostloom {
 namespace {
 
 // Every target of the groups, in the order they came.
-template <typename Groups> std::vector<const ImageTarget *> TargetsOf(const Groups &groups)
+template <typename Groups> std::vector<ImageTarget *> TargetsOf(const Groups &groups)
 {
-    std::vector<const ImageTarget *> targets;
+    std::vector<ImageTarget *> targets;
     for (const auto &group : groups) {
-        for (const ImageTarget &target : group->targets)
+        for (ImageTarget &target : group->targets)
             targets.push_back(&target);
     }
     return targets;
@@ -75,10 +75,18 @@ std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files
                 return failure;
         }
     }
+    // Only a few descriptors are kept open across a batch: more waiting files are flushed with
+    // their file system at once.
+    std::size_t held = 0;
+    for (const auto &staged : m_groups) {
+        for (const ImageTarget &target : staged->targets)
+            held += target.writer.valid() ? 1 : 0;
+    }
     for (ImageTarget &target : group->targets) {
         if (target.way == WriteWay::Replace) {
-            if (auto failure = WriteTemporary(target))
+            if (auto failure = WriteTemporary(target, held < kFlushEachUpTo))
                 return failure;
+            held += target.writer.valid() ? 1 : 0;
         }
     }
     // Every picture is encoded by now: a group keeps none of them, nor the caller's memory

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -120,7 +121,7 @@ std::optional<std::string> EncodeInMemory(ImageTarget &target)
     return std::nullopt;
 }
 
-std::optional<std::string> WriteTemporary(ImageTarget &target)
+std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
 {
     const std::string directory = DirectoryOf(target.path);
     Descriptor fd;
@@ -161,6 +162,10 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
                        device.error() != 0 ? SystemReason(device.error()) : reason);
     }
     target.size = static_cast<std::uint64_t>(device.taken());
+    if (keepWriter) {
+        target.writer = std::move(fd);
+        return std::nullopt;
+    }
     if (const int closeError = fd.Close(); closeError != 0)
         return Failure(target.fileName, SystemReason(closeError));
     return std::nullopt;

@@ -21,12 +21,15 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -115,6 +118,25 @@ public:
 private:
     mode_t m_saved;
 };
+
+// Runs the call on a thread of its own that file permissions bind as they bind any user: root
+// passes over them, so that thread drops the capabilities that let it (capabilities belong to a
+// thread, and the thread ends with the call).
+template <typename Call> auto AsPermissionsBind(Call call)
+{
+    decltype(call()) result{};
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                data[0].effective &= ~(1U << capability);
+            ::syscall(SYS_capset, &header, data);
+        }
+        result = call();
+    }).join();
+    return result;
+}
 
 // Each salt gives other colours, so a picture written under the wrong name shows.
 QImage VariedImage(int width, int height, int salt)
@@ -360,7 +382,9 @@ TEST_P(WriteImageFilesMode, KeepsTheOldModeOrTakesTheUmask)
     }
     {
         const Umask mask(c.umask);
-        const auto failure = WriteImageFiles({{VariedImage(32, 32, 5), path}});
+        const auto failure = AsPermissionsBind([&] {
+            return WriteImageFiles({{VariedImage(32, 32, 5), path}});
+        });
         ASSERT_FALSE(failure) << *failure;
     }
     struct stat status
@@ -378,7 +402,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"Replaced0600UnderUmask0", 0600, 0, 0600},
                     ModeCase{"NewUnderUmask022", std::nullopt, 022, 0644},
                     ModeCase{"NewUnderUmask077", std::nullopt, 077, 0600},
-                    ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666}),
+                    ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666},
+                    // Neither the temporary of a write-only file nor one the umask leaves with no
+                    // permission at all could be opened again to flush it: it is flushed through
+                    // the descriptor that wrote it, and keeps the mode the umask or the old file
+                    // gives it.
+                    ModeCase{"Replaced0200", 0200, 022, 0200},
+                    ModeCase{"NewUnderUmask0777", std::nullopt, 0777, 0}),
     [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
 
 TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
