@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,40 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
         suffix += kDigits[value % 36];
     return JoinPath(directory, ".frostloom-" + suffix);
+}
+
+// Where a chain of links ends, each relative link read against the directory it lies in, as the
+// system reads it. The path stays as long as the names it is made of: made absolute, a name in a
+// directory whose path is near the system's limit would be too long to replace, though a new file
+// there is written.
+std::optional<std::string> FollowLinks(const std::string &name, int *error)
+{
+    std::string path = name;
+    std::string target(4096, '\0');
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status
+        {
+        };
+        if (::lstat(path.c_str(), &status) != 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(status.st_mode))
+            return path;
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        if (size == 0 || static_cast<std::size_t>(size) == target.size()) {
+            *error = size == 0 ? ENOENT : ENAMETOOLONG;
+            return std::nullopt;
+        }
+        const std::string_view leadsTo(target.data(), static_cast<std::size_t>(size));
+        path = leadsTo.front() == '/' ? std::string(leadsTo) : JoinPath(DirectoryOf(path), leadsTo);
+    }
+    *error = ELOOP;
+    return std::nullopt;
 }
 
 // The file's bytes onto the device: given, or the picture encoded.
@@ -101,7 +136,7 @@ std::optional<std::string> ResolveTarget(ImageTarget &target)
         return std::nullopt;
     }
     int error = 0;
-    const auto resolved = RealPath(name, &error);
+    const auto resolved = FollowLinks(name, &error);
     if (!resolved)
         return Failure(name, SystemReason(error));
     target.path = *resolved;

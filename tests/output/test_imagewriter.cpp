@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
@@ -430,6 +432,113 @@ TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
     EXPECT_EQ(status.st_uid, 4242U);
     EXPECT_EQ(status.st_gid, 4343U);
 }
+
+// A directory whose path is near the system's limit, entered as the current directory, left and
+// removed again: its path is longer than the calls that take a path, and the sandbox's own
+// removal, allow, so each step goes through a descriptor of the directory above.
+class DeepDirectory
+{
+public:
+    explicit DeepDirectory(const std::string &root, std::size_t pathLength)
+        : m_saved(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::size_t length = root.size();
+        // Parts of at most 200 bytes, the last one as long as it takes to end at pathLength.
+        while (fd >= 0 && length + 1 < pathLength) {
+            const std::string part(std::min<std::size_t>(200, pathLength - length - 1), 'd');
+            if (::mkdirat(fd, part.c_str(), 0755) != 0)
+                break;
+            m_fds.push_back(fd);
+            m_parts.push_back(part);
+            fd = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            length += 1 + part.size();
+        }
+        m_length = length;
+        m_entered = fd >= 0 && ::fchdir(fd) == 0;
+        if (fd >= 0)
+            m_fds.push_back(fd);
+    }
+    ~DeepDirectory()
+    {
+        if (m_saved >= 0) {
+            const bool back = ::fchdir(m_saved) == 0;
+            static_cast<void>(back);
+            ::close(m_saved);
+        }
+        for (std::size_t i = m_fds.size(); i-- > 0;) {
+            if (i < m_parts.size())
+                ::unlinkat(m_fds[i], m_parts[i].c_str(), AT_REMOVEDIR);
+            else
+                RemoveFilesIn(m_fds[i]);
+            ::close(m_fds[i]);
+        }
+    }
+    DeepDirectory(const DeepDirectory &) = delete;
+    DeepDirectory &operator=(const DeepDirectory &) = delete;
+
+    bool entered() const { return m_entered; }
+    std::size_t length() const { return m_length; }
+
+private:
+    static void RemoveFilesIn(int fd)
+    {
+        const int listed = ::dup(fd);
+        DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (dir == nullptr)
+            return;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.' || entry->d_name[1] == 'f')
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(dir);
+    }
+
+    int m_saved;
+    std::vector<int> m_fds;           // each directory of the chain, the deepest last
+    std::vector<std::string> m_parts; // the name of each in the one before
+    std::size_t m_length = 0;
+    bool m_entered = false;
+};
+
+struct DeepCase
+{
+    const char *name;
+    bool replace;
+};
+
+void PrintTo(const DeepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteImageFilesDeep : public testing::TestWithParam<DeepCase>
+{
+};
+
+// In a directory whose path is about 4,080 bytes long a file is replaced as a new one is written:
+// the names the writer uses are no longer than the one it was given.
+TEST_P(WriteImageFilesDeep, WritesInADirectoryNearThePathLimit)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const DeepDirectory deep(box.root(), 4080);
+    ASSERT_TRUE(deep.entered());
+    ASSERT_EQ(deep.length(), 4080U);
+    if (GetParam().replace) {
+        ASSERT_TRUE(WriteFile("tile.bmp", "old"));
+    }
+    const auto failure = WriteImageFiles({{VariedImage(32, 32, 8), "tile.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(HoldsPicture(ReadFile("tile.bmp"), VariedImage(32, 32, 8)));
+    EXPECT_EQ(EntriesOf("."), std::set<std::string>{"tile.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteImageFilesDeep,
+                         testing::Values(DeepCase{"NewFile", false}, DeepCase{"Replaced", true}),
+                         [](const testing::TestParamInfo<DeepCase> &info) {
+                             return info.param.name;
+                         });
 
 struct AttributeCase
 {
