@@ -6,6 +6,7 @@
 #include "temporaryregistry.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,23 +15,19 @@ namespace frostloom {
 
 namespace {
 
-// Up to this many temporaries on one file system are flushed one by one; beyond it, the file
-// system is flushed once, which costs one wait on the disk instead of one a file.
-constexpr std::size_t kFlushEachUpTo = 8;
-
 // The temporaries waiting on one file system, and one directory there to flush it through.
 struct Waiting
 {
-    std::vector<const ImageTarget *> targets;
+    std::vector<ImageTarget *> targets;
     std::string directory;
 };
 
 // Opens the directory of each temporary once and sorts the temporaries by their file system.
-std::optional<std::string> SortByFileSystem(const std::vector<const ImageTarget *> &targets,
+std::optional<std::string> SortByFileSystem(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories,
                                             std::map<dev_t, Waiting> &byFileSystem)
 {
-    for (const ImageTarget *target : targets) {
+    for (ImageTarget *target : targets) {
         if (target->way != WriteWay::Replace)
             continue;
         const std::string directory = DirectoryOf(target->path);
@@ -55,18 +52,25 @@ std::optional<std::string> SortByFileSystem(const std::vector<const ImageTarget 
 std::optional<std::string> FlushFileSystem(const Waiting &waiting,
                                            const OpenDirectories &directories)
 {
-    if (waiting.targets.size() > kFlushEachUpTo) {
-        if (::syncfs(directories.at(waiting.directory).get()) != 0) {
-            return "Cannot flush the files beside \""
-                   + DisplayName(waiting.targets.front()->fileName)
-                   + "\" to disk: " + SystemReason(errno) + ".";
+    bool eachHeld = waiting.targets.size() <= kFlushEachUpTo;
+    for (const ImageTarget *target : waiting.targets)
+        eachHeld = eachHeld && target->writer.valid();
+    if (eachHeld) {
+        for (ImageTarget *target : waiting.targets) {
+            if (::fdatasync(target->writer.get()) != 0)
+                return Failure(target->fileName, SystemReason(errno));
+            if (const int error = target->writer.Close(); error != 0)
+                return Failure(target->fileName, SystemReason(error));
         }
         return std::nullopt;
     }
-    for (const ImageTarget *target : waiting.targets) {
-        Descriptor fd(::open(target->temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!fd.valid() || ::fdatasync(fd.get()) != 0)
-            return Failure(target->fileName, SystemReason(errno));
+    if (::syncfs(directories.at(waiting.directory).get()) != 0) {
+        return "Cannot flush the files beside \"" + DisplayName(waiting.targets.front()->fileName)
+               + "\" to disk: " + SystemReason(errno) + ".";
+    }
+    for (ImageTarget *target : waiting.targets) {
+        if (const int error = target->writer.Close(); error != 0)
+            return Failure(target->fileName, SystemReason(error));
     }
     return std::nullopt;
 }
@@ -102,6 +106,11 @@ std::optional<std::string> WriteInto(const ImageTarget &target)
     return std::nullopt;
 }
 
+DirectoryFlushCall g_flushDirectory = &::fsync;
+
+// Names a message lists before it only counts the rest.
+constexpr std::size_t kNamesListed = 8;
+
 // Some file systems cannot flush a directory at all; what was renamed is in place either way.
 bool CannotFlushDirectories(int error)
 {
@@ -110,7 +119,7 @@ bool CannotFlushDirectories(int error)
 
 } // namespace
 
-std::optional<std::string> FlushTemporaries(const std::vector<const ImageTarget *> &targets,
+std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories)
 {
     std::map<dev_t, Waiting> byFileSystem;
@@ -154,12 +163,29 @@ std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
 std::optional<std::string> FlushDirectories(const OpenDirectories &directories)
 {
     for (const auto &[directory, fd] : directories) {
-        if (::fsync(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
+        if (g_flushDirectory(fd.get()) != 0 && !CannotFlushDirectories(errno)) {
             return "Cannot flush the directory \"" + DisplayName(directory)
                    + "\" to disk: " + SystemReason(errno) + ".";
         }
     }
     return std::nullopt;
+}
+
+DirectoryFlushCall ReplaceDirectoryFlushForTests(DirectoryFlushCall call)
+{
+    return std::exchange(g_flushDirectory, call);
+}
+
+std::string DurabilityUnknown(const std::vector<std::string> &names)
+{
+    if (names.empty())
+        return {};
+    std::string text = " Not known to be on disk: ";
+    for (std::size_t i = 0; i < names.size() && i < kNamesListed; ++i)
+        text += (i == 0 ? "\"" : ", \"") + DisplayName(names[i]) + "\"";
+    if (names.size() > kNamesListed)
+        text += " and " + std::to_string(names.size() - kNamesListed) + " more";
+    return text + ".";
 }
 
 std::string AlreadyReplaced(const std::vector<std::string> &names)

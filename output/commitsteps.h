@@ -19,9 +19,9 @@ using OpenDirectories = std::map<std::string, Descriptor>;
 
 // Every temporary of the targets that replace a file on disk before the first takes its name:
 // where many wait on one file system, that file system is flushed once, else each file on its
-// own. The directory of each is opened into directories. Targets written another way are passed
-// over.
-std::optional<std::string> FlushTemporaries(const std::vector<const ImageTarget *> &targets,
+// own, through the descriptor that wrote it. The directory of each is opened into directories.
+// Targets written another way are passed over.
+std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories);
 
 // Each temporary of a group renamed over its target, in order; each name that took its picture
@@ -37,7 +37,16 @@ std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
 // Each directory flushed once, so that the renames in it last.
 std::optional<std::string> FlushDirectories(const OpenDirectories &directories);
 
+// The call that flushes a directory, fsync unless a test puts a failing one in its place: a disk
+// that fails beneath the file system cannot be staged otherwise. Returns the call it replaces.
+using DirectoryFlushCall = int (*)(int fd);
+DirectoryFlushCall ReplaceDirectoryFlushForTests(DirectoryFlushCall call);
+
 // What a failure adds once targets have changed: the names already written, or nothing.
 std::string AlreadyReplaced(const std::vector<std::string> &names);
+
+// What a failing directory flush adds: the names renamed whose entries may not be on disk (the
+// first few, and how many more), or nothing.
+std::string DurabilityUnknown(const std::vector<std::string> &names);
 
 } // namespace frostloom

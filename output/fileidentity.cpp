@@ -5,17 +5,100 @@
 #include "names.h"
 #include "systemcalls.h"
 
-#include <map>
-#include <utility>
+#include <QStringDecoder>
 
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace frostloom {
 
 namespace {
 
+constexpr unsigned long kMsdosMagic = 0x4d44;
+constexpr unsigned long kExfatMagic = 0x2011BAB0;
+constexpr unsigned long kHfsPlusMagic = 0x482b;
+constexpr unsigned long kCifsMagic = 0xFF534D42;
+constexpr unsigned long kSmb2Magic = 0xFE534D42;
+constexpr unsigned long kFuseMagic = 0x65735546;
+// ext4 and f2fs directories made to ignore case (chattr +F).
+constexpr int kCaseFoldFlag = 0x40000000;
+
+// The type /proc/self/mountinfo lists for the mount of this device, or nothing.
+std::string MountTypeOf(dev_t device)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers;
+        if (!(fields >> id >> parent >> numbers) || numbers != wanted)
+            continue;
+        const auto separator = line.find(" - ");
+        if (separator == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(separator + 3));
+        std::string type;
+        rest >> type;
+        return type;
+    }
+    return {};
+}
+
+// A directory as names not yet there are known by.
+struct DirectoryIdentity
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool ignoresCase = false;
+};
+
+std::optional<DirectoryIdentity> IdentifyDirectory(const std::string &directory, int *error)
+{
+    // O_PATH asks only for search permission, as resolving the name did.
+    const Descriptor fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status
+    {
+    };
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
+        *error = errno;
+        return std::nullopt;
+    }
+    DirectoryIdentity identity;
+    identity.device = static_cast<unsigned long long>(status.st_dev);
+    identity.inode = static_cast<unsigned long long>(status.st_ino);
+    struct statfs fileSystem
+    {
+    };
+    if (::fstatfs(fd.get(), &fileSystem) == 0) {
+        const auto magic = static_cast<unsigned long>(fileSystem.f_type);
+        identity.ignoresCase =
+            IgnoresCase(magic, magic == kFuseMagic ? MountTypeOf(status.st_dev) : std::string());
+    }
+    if (!identity.ignoresCase) {
+        // The flag is read through a descriptor opened for reading; a directory that cannot be
+        // read is taken at its file system's word.
+        const Descriptor readable(
+            ::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        int flags = 0;
+        if (readable.valid() && ::ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0)
+            identity.ignoresCase = (flags & kCaseFoldFlag) != 0;
+    }
+    return identity;
+}
+
 std::optional<FileIdentity> Identify(const std::string &fileName, std::string *reason,
-                                     std::map<std::string, std::string> *directories)
+                                     std::map<std::string, DirectoryIdentity> *directories)
 {
     const auto fail = [&](const std::string &why) -> std::optional<FileIdentity> {
         if (reason)
@@ -38,25 +121,64 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
         return identity;
     }
     const std::string directory = DirectoryOf(fileName);
-    FileIdentity identity;
-    identity.name = LastPartOf(fileName);
+    std::optional<DirectoryIdentity> known;
     if (directories != nullptr) {
-        if (const auto known = directories->find(directory); known != directories->end()) {
-            identity.directory = known->second;
-            return identity;
-        }
+        if (const auto found = directories->find(directory); found != directories->end())
+            known = found->second;
     }
-    int directoryError = 0;
-    auto resolved = RealPath(directory, &directoryError);
-    if (!resolved)
-        return fail(SystemReason(directoryError));
-    identity.directory = std::move(*resolved);
-    if (directories != nullptr)
-        directories->emplace(directory, identity.directory);
+    if (!known) {
+        int directoryError = 0;
+        known = IdentifyDirectory(directory, &directoryError);
+        if (!known)
+            return fail(SystemReason(directoryError));
+        if (directories != nullptr)
+            directories->emplace(directory, *known);
+    }
+    FileIdentity identity;
+    identity.device = known->device;
+    identity.inode = known->inode;
+    identity.name = LastPartOf(fileName);
+    if (known->ignoresCase)
+        identity.name = CaseFolded(identity.name);
     return identity;
 }
 
 } // namespace
+
+bool IgnoresCase(unsigned long magic, std::string_view mountType)
+{
+    switch (magic) {
+    case kMsdosMagic:
+    case kExfatMagic:
+    case kHfsPlusMagic:
+    case kCifsMagic:
+    case kSmb2Magic: return true;
+    case kFuseMagic:
+        for (const std::string_view type : {"fuseblk", "fuse.fusefat", "fuse.exfat",
+                                            "fuse.exfat-fuse", "fuse.vfat", "fuse.msdos"}) {
+            if (mountType == type)
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+std::string CaseFolded(const std::string &name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    if (!decoder.hasError()) {
+        const QByteArray folded = text.toCaseFolded().toUtf8();
+        return {folded.constData(), static_cast<std::size_t>(folded.size())};
+    }
+    std::string folded = name;
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
 
 std::optional<FileIdentity> IdentityOf(const std::string &fileName, std::string *reason)
 {
@@ -67,10 +189,10 @@ std::optional<OutputProblem> FindSharedFile(const std::vector<LabelledName> &nam
 {
     std::map<std::string, const LabelledName *> seen;
     // Names of one batch share their directory; it is resolved once.
-    std::map<std::string, std::string> resolvedDirectories;
+    std::map<std::string, DirectoryIdentity> directories;
     for (const LabelledName &entry : names) {
         std::string reason;
-        const auto identity = Identify(entry.fileName, &reason, &resolvedDirectories);
+        const auto identity = Identify(entry.fileName, &reason, &directories);
         if (!identity)
             return OutputProblem{OutputProblem::Unresolvable, Failure(entry.fileName, reason)};
         std::string key;
@@ -78,7 +200,9 @@ std::optional<OutputProblem> FindSharedFile(const std::vector<LabelledName> &nam
             key.append("@").append(std::to_string(identity->device));
             key.append(":").append(std::to_string(identity->inode));
         } else {
-            key.append(identity->directory).append(1, '\0').append(identity->name);
+            key.append(std::to_string(identity->device));
+            key.append(":").append(std::to_string(identity->inode));
+            key.append(1, '/').append(identity->name);
         }
         const auto [place, fresh] = seen.emplace(key, &entry);
         if (!fresh) {

@@ -2,19 +2,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace frostloom {
 
 // A file that two names may share. Two existing names are the same file when they have the same
-// device and inode; a name not yet there is known by its resolved directory and its last part.
+// device and inode; a name not yet there is known by its directory's device and inode and its
+// last part, so a bind mount or a linked directory leads to the same identity, and on a file
+// system that ignores case the last part is compared case-folded.
 struct FileIdentity
 {
     bool exists = false;
-    unsigned long long device = 0;
+    unsigned long long device = 0; // the file's, or its directory's for a name not yet there
     unsigned long long inode = 0;
-    std::string directory; // resolved, for a name not yet there
-    std::string name;
+    std::string name; // a name not yet there: its last part, case-folded where case is ignored
 
     bool operator==(const FileIdentity &) const = default;
 };
@@ -22,6 +24,17 @@ struct FileIdentity
 // Where a name leads, or nothing, with the reason, when it cannot be resolved (a link loop, a
 // missing directory). Links are followed, as writing follows them.
 std::optional<FileIdentity> IdentityOf(const std::string &fileName, std::string *reason = nullptr);
+
+// Whether names that differ only in case name one file on a file system, from its statfs magic
+// and, for a FUSE file system, the type its mount lists ("fuse.exfat"). FAT, exFAT, HFS+ and
+// SMB shares are taken to ignore case; a "fuseblk" mount, which does not say what it serves and
+// most often serves exFAT, is too: refusing two names that differ only in case costs less there
+// than losing a file.
+bool IgnoresCase(unsigned long magic, std::string_view mountType);
+
+// The name as a file system that ignores case compares it: valid UTF-8 case-folded, a name that
+// is not UTF-8 with its ASCII letters folded alone.
+std::string CaseFolded(const std::string &name);
 
 // The names of outputs that go to the same run, each with the label it is known by in messages
 // ("--tile").

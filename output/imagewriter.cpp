@@ -14,22 +14,14 @@ namespace frostloom {
 namespace {
 
 // Every target of the groups, in the order they came.
-template <typename Groups> std::vector<const ImageTarget *> TargetsOf(const Groups &groups)
+template <typename Groups> std::vector<ImageTarget *> TargetsOf(const Groups &groups)
 {
-    std::vector<const ImageTarget *> targets;
+    std::vector<ImageTarget *> targets;
     for (const auto &group : groups) {
-        for (const ImageTarget &target : group->targets)
+        for (ImageTarget &target : group->targets)
             targets.push_back(&target);
     }
     return targets;
-}
-
-std::vector<std::string> NamesOf(const std::vector<ImageTarget> &targets)
-{
-    std::vector<std::string> names;
-    for (const ImageTarget &target : targets)
-        names.push_back(target.fileName);
-    return names;
 }
 
 } // namespace
@@ -86,10 +78,18 @@ std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files
                 return failure;
         }
     }
+    // Only a few descriptors are kept open across a batch: more waiting files are flushed with
+    // their file system at once.
+    std::size_t held = 0;
+    for (const auto &staged : m_groups) {
+        for (const ImageTarget &target : staged->targets)
+            held += target.writer.valid() ? 1 : 0;
+    }
     for (ImageTarget &target : group->targets) {
         if (target.way == WriteWay::Replace) {
-            if (auto failure = WriteTemporary(target))
+            if (auto failure = WriteTemporary(target, held < kFlushEachUpTo))
                 return failure;
+            held += target.writer.valid() ? 1 : 0;
         }
     }
     // Every picture is encoded by now: a group keeps none of them, nor the caller's memory
@@ -113,25 +113,31 @@ ImageBatch::Outcome ImageBatch::Commit()
     if ((outcome.failure = FlushTemporaries(TargetsOf(groups), directories)))
         return outcome;
     // From here on targets change; a failure says which already have.
+    std::size_t groupsDone = 0;
+    std::optional<std::string> failure;
+    std::vector<std::string> written; // the failing group's
+    std::vector<std::string> renamed; // every name that took a temporary's place
     for (const auto &group : groups) {
-        std::vector<std::string> written;
-        auto failure = RenameIntoPlace(group->targets, written);
+        written.clear();
+        failure = RenameIntoPlace(group->targets, written);
+        renamed.insert(renamed.end(), written.begin(), written.end());
         // Written last, since what they held cannot be put back.
         if (!failure)
             failure = WriteThrough(group->targets, written);
-        if (failure) {
-            // What did take its name is flushed as far as it can be before the report.
-            static_cast<void>(FlushDirectories(directories));
-            outcome.failure = *failure + AlreadyReplaced(written);
-            return outcome;
-        }
-        ++outcome.groupsInPlace;
+        if (failure)
+            break;
+        ++groupsDone;
     }
-    if (auto failure = FlushDirectories(directories)) {
-        outcome.failure = *failure
-                          + AlreadyReplaced(groups.size() == 1 ? NamesOf(groups.front()->targets)
-                                                               : std::vector<std::string>());
+    // A renamed file is in place only once its directory entry is on disk: no group is counted
+    // before every directory is flushed, and a flush that fails leaves none counted.
+    if (auto flushFailure = FlushDirectories(directories)) {
+        std::string text = failure ? *failure + AlreadyReplaced(written) + " " : std::string();
+        outcome.failure = text + *flushFailure + DurabilityUnknown(renamed);
+        return outcome;
     }
+    outcome.groupsInPlace = groupsDone;
+    if (failure)
+        outcome.failure = *failure + AlreadyReplaced(written);
     return outcome;
 }
 

@@ -29,8 +29,8 @@ struct ImageFile
 // - a regular file (or a new name) is replaced atomically: the picture is written beside the
 //   target first and takes its name only once it is on disk, so the old file stays whole until
 //   the new one is, and a failure, or the process killed at any moment, leaves no partial file
-//   under the name; the old file's permissions are kept, and a symbolic link is followed and
-//   kept;
+//   under the name; the old file's permissions, ACL and extended attributes are kept (those
+//   the process may not set are passed over), and a symbolic link is followed and kept;
 // - a device or a FIFO is written through, opened and written like any program writing to it,
 //   never replaced by a regular file;
 // - a writable file in a directory that is not writable is written in place, which is not
@@ -40,8 +40,9 @@ struct ImageFile
 // Stage encodes a group's pictures beside their targets; Commit flushes everything staged at
 // once (one flush per file system where many files wait, each file's own otherwise), then puts
 // the groups in place in the order they came, each group's devices and FIFOs after its files,
-// since what they held cannot be put back, and flushes each directory once. Temporaries that
-// never took their names are removed when the batch goes.
+// since what they held cannot be put back, and flushes each directory once; a group counts as
+// in place only after that last flush. Temporaries that never took their names are removed when
+// the batch goes.
 class ImageBatch
 {
 public:
@@ -57,9 +58,11 @@ public:
 
     struct Outcome
     {
-        std::size_t groupsInPlace = 0; // every file of these first groups is in place
+        // Every file of these first groups is in place and on disk, its directory entry too.
+        std::size_t groupsInPlace = 0;
         // One line when a step failed: the file, the reason and, where the failing group was
-        // already part written, which of its files were.
+        // already part written, which of its files were; where a directory could not be flushed
+        // after the renames, which files are not known to be on disk (no group is counted then).
         std::optional<std::string> failure;
     };
     Outcome Commit();

@@ -10,8 +10,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -32,6 +37,40 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     return JoinPath(directory, ".frostloom-" + suffix);
 }
 
+// Where a chain of links ends, each relative link read against the directory it lies in, as the
+// system reads it. The path stays as long as the names it is made of: made absolute, a name in a
+// directory whose path is near the system's limit would be too long to replace, though a new file
+// there is written.
+std::optional<std::string> FollowLinks(const std::string &name, int *error)
+{
+    std::string path = name;
+    std::string target(4096, '\0');
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status
+        {
+        };
+        if (::lstat(path.c_str(), &status) != 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(status.st_mode))
+            return path;
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        if (size == 0 || static_cast<std::size_t>(size) == target.size()) {
+            *error = size == 0 ? ENOENT : ENAMETOOLONG;
+            return std::nullopt;
+        }
+        const std::string_view leadsTo(target.data(), static_cast<std::size_t>(size));
+        path = leadsTo.front() == '/' ? std::string(leadsTo) : JoinPath(DirectoryOf(path), leadsTo);
+    }
+    *error = ELOOP;
+    return std::nullopt;
+}
+
 // The file's bytes onto the device: given, or the picture encoded.
 bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
 {
@@ -44,6 +83,35 @@ bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
     if (reason->empty())
         *reason = "the file could not be written whole";
     return false;
+}
+
+// The old file's extended attributes, ACLs among them (system.posix_acl_access), onto the file
+// that replaces it. Called after its mode is set: an ACL's mask and the group bits are one, and
+// the ACL is the finer of them. An attribute the file system or the process's rights will not
+// take (security.* or trusted.* without privilege, a file system without them) is passed over:
+// the picture is written all the same.
+void CopyAttributes(const std::string &from, int to)
+{
+    const ssize_t listSize = ::listxattr(from.c_str(), nullptr, 0);
+    if (listSize <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(listSize));
+    const ssize_t listed = ::listxattr(from.c_str(), names.data(), names.size());
+    if (listed <= 0)
+        return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const char *name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t valueSize = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (valueSize < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(valueSize));
+        const ssize_t read = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (read < 0)
+            continue;
+        static_cast<void>(::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0));
+    }
 }
 
 } // namespace
@@ -69,7 +137,7 @@ std::optional<std::string> ResolveTarget(ImageTarget &target)
         return std::nullopt;
     }
     int error = 0;
-    const auto resolved = RealPath(name, &error);
+    const auto resolved = FollowLinks(name, &error);
     if (!resolved)
         return Failure(name, SystemReason(error));
     target.path = *resolved;
@@ -89,7 +157,7 @@ std::optional<std::string> EncodeInMemory(ImageTarget &target)
     return std::nullopt;
 }
 
-std::optional<std::string> WriteTemporary(ImageTarget &target)
+std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
 {
     const std::string directory = DirectoryOf(target.path);
     Descriptor fd;
@@ -126,6 +194,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
                 ::fchown(fd.get(), target.status.st_uid, target.status.st_gid) == 0;
             static_cast<void>(keptOwner);
         }
+        CopyAttributes(target.path, fd.get());
     }
     DescriptorDevice device(fd.get());
     std::string reason;
@@ -134,6 +203,10 @@ std::optional<std::string> WriteTemporary(ImageTarget &target)
                        device.error() != 0 ? SystemReason(device.error()) : reason);
     }
     target.size = static_cast<std::uint64_t>(device.taken());
+    if (keepWriter) {
+        target.writer = std::move(fd);
+        return std::nullopt;
+    }
     if (const int closeError = fd.Close(); closeError != 0)
         return Failure(target.fileName, SystemReason(closeError));
     return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "imagewriter.h"
+#include "systemcalls.h"
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,11 @@ enum class WriteWay {
     WriteThrough, // a device or a FIFO
 };
 
+// Up to this many temporaries on one file system are flushed one by one, each through the
+// descriptor that wrote it; beyond it, the file system is flushed once, which costs one wait on
+// the disk instead of one a file, and no descriptor need be kept.
+constexpr std::size_t kFlushEachUpTo = 8;
+
 struct ImageTarget
 {
     const ImageFile *file = nullptr; // the caller's, while the group is being staged
@@ -31,7 +38,11 @@ struct ImageTarget
     {
     };
     std::string temporary; // beside path, until it takes its name
-    QByteArray bytes;      // the encoded picture, for a target written through or in place
+    // The descriptor that wrote the temporary, kept for its flush while few files wait: the
+    // temporary is never opened again, which a file its mode or the umask keeps from being
+    // opened (0200, 0000) could not be.
+    Descriptor writer;
+    QByteArray bytes; // the encoded picture, for a target written through or in place
     std::uint64_t size = 0;
 };
 

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <cstdlib>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +133,120 @@ TEST_F(SharedFile, ReportsANameThatLeadsNowhere)
         EXPECT_FALSE(IdentityOf(bad, &reason));
         EXPECT_FALSE(reason.empty());
         EXPECT_FALSE(IdentityOf(bad));
+    }
+}
+
+// A mount made for one test, taken away when the test ends, before its sandbox goes.
+class ScopedMount
+{
+public:
+    explicit ScopedMount(std::string point) : m_point(std::move(point)) {}
+    ~ScopedMount() { ::umount2(m_point.c_str(), MNT_DETACH); }
+    ScopedMount(const ScopedMount &) = delete;
+    ScopedMount &operator=(const ScopedMount &) = delete;
+
+private:
+    std::string m_point;
+};
+
+TEST_F(SharedFile, ANewNameThroughABindMountIsTheSameFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may bind-mount a directory";
+    ASSERT_EQ(::mkdir("a", 0755), 0);
+    ASSERT_EQ(::mkdir("b", 0755), 0);
+    if (::mount((m_box / "a").c_str(), (m_box / "b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    const ScopedMount mounted(m_box / "b");
+    const auto problem = FindSharedFile({{"--tile", "a/t.bmp"}, {"--preview", "b/t.bmp"}});
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+    EXPECT_FALSE(FindSharedFile({{"--tile", "a/t.bmp"}, {"--preview", "b/p.bmp"}}));
+}
+
+TEST_F(SharedFile, NamesThatDifferInCaseAreOneFileOnFat)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a FAT image";
+    const std::string image = m_box / "fat.img";
+    const std::string make =
+        "truncate -s 1M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "cannot make a FAT image here (mkfs.vfat, from dosfstools, is needed)";
+    ASSERT_EQ(::mkdir("fat", 0755), 0);
+    const std::string mount =
+        "mount -o loop '" + image + "' '" + (m_box / "fat") + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP()
+            << "cannot mount a FAT image here (a loop device and the kernel's vfat driver are "
+               "needed)";
+    const ScopedMount mounted(m_box / "fat");
+    struct Case
+    {
+        std::string first;
+        std::string second;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"fat/A.bmp", "fat/a.bmp", true},
+        {"fat/X0.bmp", "fat/x0.bmp", true},
+        {"fat/tile.BMP", "fat/TILE.bmp", true},
+        {"fat/A.bmp", "fat/B.bmp", false},
+        // Outside the FAT mount case still tells names apart.
+        {"A.bmp", "a.bmp", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first + " and " + c.second);
+        const auto problem = FindSharedFile({{"--tile", c.first}, {"--preview", c.second}});
+        EXPECT_EQ(problem.has_value(), c.same);
+        if (problem) {
+            EXPECT_EQ(problem->kind, OutputProblem::SameFile);
+        }
+    }
+}
+
+TEST(CaseFolding, FoldsWhatAFileSystemThatIgnoresCaseWouldTakeAsOne)
+{
+    struct Case
+    {
+        std::string name;
+        std::string folded;
+    };
+    const std::vector<Case> cases{
+        {"Tile.BMP", "tile.bmp"},
+        {"x%d-0.png", "x%d-0.png"},
+        {"\xC3\x89T\xC3\x89.bmp", "\xC3\xA9t\xC3\xA9.bmp"}, // "ÉTÉ.bmp" in UTF-8
+        {"\xCE\xA3.bmp", "\xCF\x83.bmp"},                   // Greek capital sigma
+        // Not UTF-8: its ASCII letters alone fold, its other bytes stay as they are.
+        {"CAF\xC9.BMP", "caf\xC9.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(DisplayName(c.name));
+        EXPECT_EQ(CaseFolded(c.name), c.folded);
+    }
+}
+
+TEST(CaseFolding, KnowsTheFileSystemsThatIgnoreCase)
+{
+    struct Case
+    {
+        unsigned long magic;
+        std::string mountType;
+        bool ignores;
+    };
+    const std::vector<Case> cases{
+        {0x4d44, "vfat", true},
+        {0x2011BAB0, "exfat", true},
+        {0x65735546, "fuse.fusefat", true},
+        {0x65735546, "fuse.exfat", true},
+        {0x65735546, "fuseblk", true},
+        {0x65735546, "fuse.sshfs", false},
+        {0xEF53, "ext4", false},
+        {0x01021994, "tmpfs", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mountType);
+        EXPECT_EQ(IgnoresCase(c.magic, c.mountType), c.ignores);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -22,13 +23,18 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -115,6 +121,25 @@ public:
 private:
     mode_t m_saved;
 };
+
+// Runs the call on a thread of its own that file permissions bind as they bind any user: root
+// passes over them, so that thread drops the capabilities that let it (capabilities belong to a
+// thread, and the thread ends with the call).
+template <typename Call> auto AsPermissionsBind(Call call)
+{
+    decltype(call()) result{};
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                data[0].effective &= ~(1U << capability);
+            ::syscall(SYS_capset, &header, data);
+        }
+        result = call();
+    }).join();
+    return result;
+}
 
 // Each salt gives other colours, so a picture written under the wrong name shows.
 QImage VariedImage(int width, int height, int salt)
@@ -360,7 +385,9 @@ TEST_P(WriteImageFilesMode, KeepsTheOldModeOrTakesTheUmask)
     }
     {
         const Umask mask(c.umask);
-        const auto failure = WriteImageFiles({{VariedImage(32, 32, 5), path}});
+        const auto failure = AsPermissionsBind([&] {
+            return WriteImageFiles({{VariedImage(32, 32, 5), path}});
+        });
         ASSERT_FALSE(failure) << *failure;
     }
     struct stat status
@@ -378,7 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"Replaced0600UnderUmask0", 0600, 0, 0600},
                     ModeCase{"NewUnderUmask022", std::nullopt, 022, 0644},
                     ModeCase{"NewUnderUmask077", std::nullopt, 077, 0600},
-                    ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666}),
+                    ModeCase{"NewUnderUmask0", std::nullopt, 0, 0666},
+                    // Neither the temporary of a write-only file nor one the umask leaves with no
+                    // permission at all could be opened again to flush it: it is flushed through
+                    // the descriptor that wrote it, and keeps the mode the umask or the old file
+                    // gives it.
+                    ModeCase{"Replaced0200", 0200, 022, 0200},
+                    ModeCase{"NewUnderUmask0777", std::nullopt, 0777, 0}),
     [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
 
 TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
@@ -400,6 +433,187 @@ TEST(WriteImageFiles, KeepsTheOwnerOfAReplacedFile)
     EXPECT_EQ(status.st_uid, 4242U);
     EXPECT_EQ(status.st_gid, 4343U);
 }
+
+// A directory whose path is near the system's limit, entered as the current directory, left and
+// removed again: its path is longer than the calls that take a path, and the sandbox's own
+// removal, allow, so each step goes through a descriptor of the directory above.
+class DeepDirectory
+{
+public:
+    explicit DeepDirectory(const std::string &root, std::size_t pathLength)
+        : m_saved(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::size_t length = root.size();
+        // Parts of at most 200 bytes, the last one as long as it takes to end at pathLength.
+        while (fd >= 0 && length + 1 < pathLength) {
+            const std::string part(std::min<std::size_t>(200, pathLength - length - 1), 'd');
+            if (::mkdirat(fd, part.c_str(), 0755) != 0)
+                break;
+            m_fds.push_back(fd);
+            m_parts.push_back(part);
+            fd = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            length += 1 + part.size();
+        }
+        m_length = length;
+        m_entered = fd >= 0 && ::fchdir(fd) == 0;
+        if (fd >= 0)
+            m_fds.push_back(fd);
+    }
+    ~DeepDirectory()
+    {
+        if (m_saved >= 0) {
+            const bool back = ::fchdir(m_saved) == 0;
+            static_cast<void>(back);
+            ::close(m_saved);
+        }
+        for (std::size_t i = m_fds.size(); i-- > 0;) {
+            if (i < m_parts.size())
+                ::unlinkat(m_fds[i], m_parts[i].c_str(), AT_REMOVEDIR);
+            else
+                RemoveFilesIn(m_fds[i]);
+            ::close(m_fds[i]);
+        }
+    }
+    DeepDirectory(const DeepDirectory &) = delete;
+    DeepDirectory &operator=(const DeepDirectory &) = delete;
+
+    bool entered() const { return m_entered; }
+    std::size_t length() const { return m_length; }
+
+private:
+    static void RemoveFilesIn(int fd)
+    {
+        const int listed = ::dup(fd);
+        DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+        if (dir == nullptr)
+            return;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.' || entry->d_name[1] == 'f')
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(dir);
+    }
+
+    int m_saved;
+    std::vector<int> m_fds;           // each directory of the chain, the deepest last
+    std::vector<std::string> m_parts; // the name of each in the one before
+    std::size_t m_length = 0;
+    bool m_entered = false;
+};
+
+struct DeepCase
+{
+    const char *name;
+    bool replace;
+};
+
+void PrintTo(const DeepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteImageFilesDeep : public testing::TestWithParam<DeepCase>
+{
+};
+
+// In a directory whose path is about 4,080 bytes long a file is replaced as a new one is written:
+// the names the writer uses are no longer than the one it was given.
+TEST_P(WriteImageFilesDeep, WritesInADirectoryNearThePathLimit)
+{
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const DeepDirectory deep(box.root(), 4080);
+    ASSERT_TRUE(deep.entered());
+    ASSERT_EQ(deep.length(), 4080U);
+    if (GetParam().replace) {
+        ASSERT_TRUE(WriteFile("tile.bmp", "old"));
+    }
+    const auto failure = WriteImageFiles({{VariedImage(32, 32, 8), "tile.bmp"}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(HoldsPicture(ReadFile("tile.bmp"), VariedImage(32, 32, 8)));
+    EXPECT_EQ(EntriesOf("."), std::set<std::string>{"tile.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteImageFilesDeep,
+                         testing::Values(DeepCase{"NewFile", false}, DeepCase{"Replaced", true}),
+                         [](const testing::TestParamInfo<DeepCase> &info) {
+                             return info.param.name;
+                         });
+
+struct AttributeCase
+{
+    const char *name;
+    const char *attribute; // the extended attribute that holds what is set
+    // Sets it on the file; false, with the reason, where this system cannot.
+    bool (*set)(const std::string &path, std::string *reason);
+};
+
+class WriteImageFilesAttributes : public testing::TestWithParam<AttributeCase>
+{
+};
+
+// A replaced file keeps its extended attributes and its ACL, and with the ACL its mode: a group
+// entry that was dropped would leave the group bits wider than the old file had them.
+TEST_P(WriteImageFilesAttributes, KeepsWhatTheOldFileHad)
+{
+    const AttributeCase &c = GetParam();
+    Sandbox box;
+    ASSERT_TRUE(box.valid());
+    const std::string path = box / "tile.bmp";
+    ASSERT_TRUE(WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::string reason;
+    if (!c.set(path, &reason))
+        GTEST_SKIP() << reason;
+    const auto valueOf = [&](std::string *value) {
+        const ssize_t size = ::getxattr(path.c_str(), c.attribute, nullptr, 0);
+        if (size < 0)
+            return false;
+        value->resize(static_cast<std::size_t>(size));
+        return ::getxattr(path.c_str(), c.attribute, value->data(), value->size()) == size;
+    };
+    std::string before;
+    ASSERT_TRUE(valueOf(&before));
+    struct stat old
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+
+    const auto failure = WriteImageFiles({{VariedImage(32, 32, 7), path}});
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(HoldsPicture(ReadFile(path), VariedImage(32, 32, 7)));
+    std::string after;
+    ASSERT_TRUE(valueOf(&after)) << c.attribute << " was dropped";
+    EXPECT_EQ(after, before);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, old.st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteImageFilesAttributes,
+    testing::Values(
+        AttributeCase{"UserAttribute", "user.frostloom.note",
+                      [](const std::string &path, std::string *reason) {
+                          if (::setxattr(path.c_str(), "user.frostloom.note", "kept", 4, 0) == 0)
+                              return true;
+                          *reason = std::string("no user attributes here: ") + std::strerror(errno);
+                          return false;
+                      }},
+        AttributeCase{"Acl", "system.posix_acl_access",
+                      [](const std::string &path, std::string *reason) {
+                          const std::string command =
+                              "setfacl -m u:nobody:rw '" + path + "' 2>/dev/null";
+                          if (std::system(command.c_str()) == 0)
+                              return true;
+                          *reason = "setfacl (from acl) is needed, on a file system "
+                                    "with ACLs";
+                          return false;
+                      }}),
+    [](const testing::TestParamInfo<AttributeCase> &info) { return info.param.name; });
 
 TEST(WriteImageFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
 {
@@ -764,8 +978,13 @@ TEST(ImageBatch, PutsEveryStagedGroupInPlace)
         ImageBatch batch;
         std::set<std::string> expected;
         for (int g = 0; g < groups; ++g) {
-            const std::string tile = "t" + std::to_string(g) + ".bmp";
-            const std::string preview = "p" + std::to_string(g) + ".png";
+            // Built up step by step: g++ 12 sees a false overlap in "t" + number + ".bmp" here.
+            std::string tile = "t";
+            tile += std::to_string(g);
+            tile += ".bmp";
+            std::string preview = "p";
+            preview += std::to_string(g);
+            preview += ".png";
             ASSERT_FALSE(batch.Stage({{VariedImage(32, 32, g), box / tile},
                                       {VariedImage(64, 64, g), box / preview, ImageFormat::Png}}));
             expected.insert({tile, preview});
