@@ -11,6 +11,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
 # The layout every C++ file keeps (make format-check).
 PACKAGES += clang-format
+# The writer's tests give a file an ACL (setfacl) and try a FAT image (mkfs.vfat) where the kernel
+# mounts one; without them those cases skip.
+PACKAGES += acl dosfstools
 # The end-to-end test runs the real program on its own X server, drives it and reads it back;
 # its stand-in for another program on the desktop talks to the server through xcb.
 PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev
