@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian 12 packages the build and the tests need. The windows are laid out for a face whose
 # widths Liberation Sans matches; without it the captions would not fit their boxes.
-PACKAGES := cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2
+PACKAGES := cmake make g++ qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev fonts-liberation2
 # The layout every C++ file keeps (make format-check).
 PACKAGES += clang-format
 # The writer's tests give a file an ACL (setfacl) and try a FAT image (mkfs.vfat) where the kernel

@@ -8,9 +8,9 @@ namespace frostloom {
 // kept where a signal handler can read them: a batch stopped by INT, TERM or HUP removes its
 // temporaries before it ends, instead of leaving a chunk of them behind.
 
-// Records a temporary once it exists on disk, by the path it was created under. A name too long
-// to keep, or one beyond the room for a chunk's temporaries, is not recorded, which costs only
-// its removal at a signal.
+// Records a temporary by the path it is created under, just before it is created, so that no
+// signal falls between its creation and its record. A name too long to keep, or one beyond the
+// room for a chunk's temporaries, is not recorded, which costs only its removal at a signal.
 void RegisterTemporary(const std::string &path);
 
 // Forgets a temporary that took its name or was removed.

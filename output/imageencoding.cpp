@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 namespace frostloom {
 
 namespace {
@@ -202,22 +204,12 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason, Inde
     return true;
 }
 
+// The chunk's check value, by the library PNG itself is built on.
 std::uint32_t Crc32(const QByteArray &bytes)
 {
-    static const std::array<std::uint32_t, 256> kTable = [] {
-        std::array<std::uint32_t, 256> table{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1U) : c >> 1U;
-            table[n] = c;
-        }
-        return table;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (const char byte : bytes)
-        crc = kTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFFU] ^ (crc >> 8U);
-    return crc ^ 0xFFFFFFFFU;
+    const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
+    return static_cast<std::uint32_t>(
+        ::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(bytes.size())));
 }
 
 void AppendBigEndian(QByteArray &bytes, std::uint32_t value)
