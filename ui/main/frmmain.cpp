@@ -136,7 +136,7 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     UseClassicStyle(this);
     SetTabOrder();
     ConnectCommands();
-    CreatePreviewMenu();
+    CreatePreviewActions();
     NameControls();
     UpdatePreviewMenu();
     m_cmdRandom->setFocus();
@@ -566,14 +566,10 @@ void FrmMain::PaintColumnSwatch(int k, RgbColor colour)
                                        .arg(int{colour.blue()}));
 }
 
-void FrmMain::CreatePreviewMenu()
+void FrmMain::CreatePreviewActions()
 {
-    m_mnuPreview = new QMenu(this);
-    m_mnuPreview->setObjectName(QStringLiteral("mnuPreview"));
-    // Where an item cannot act, its tip says why.
-    m_mnuPreview->setToolTipsVisible(true);
     const auto add = [this](const char *name, const QString &caption, void (FrmMain::*handler)()) {
-        QAction *action = m_mnuPreview->addAction(caption);
+        auto *action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
@@ -582,7 +578,6 @@ void FrmMain::CreatePreviewMenu()
         add("mnuCopyImage", QStringLiteral("Copy Image"), &FrmMain::mnuCopyImage_Click);
     m_actCopyCommandLine = add("mnuCopyCommandLine", QStringLiteral("Copy Command Line"),
                                &FrmMain::mnuCopyCommandLine_Click);
-    m_mnuPreview->addSeparator();
     m_actPreviousTile =
         add("mnuPreviousTile", QStringLiteral("Previous Tile"), &FrmMain::mnuPreviousTile_Click);
     m_actNextTile = add("mnuNextTile", QStringLiteral("Next Tile"), &FrmMain::mnuNextTile_Click);
@@ -594,6 +589,23 @@ void FrmMain::CreatePreviewMenu()
         addAction(action);
     }
     m_picIce->installEventFilter(this);
+}
+
+QMenu *FrmMain::previewMenu()
+{
+    // Made the first time it is asked for: nothing of it is seen before the first frame.
+    if (m_mnuPreview == nullptr) {
+        m_mnuPreview = new QMenu(this);
+        m_mnuPreview->setObjectName(QStringLiteral("mnuPreview"));
+        // Where an item cannot act, its tip says why.
+        m_mnuPreview->setToolTipsVisible(true);
+        m_mnuPreview->addAction(m_actCopyImage);
+        m_mnuPreview->addAction(m_actCopyCommandLine);
+        m_mnuPreview->addSeparator();
+        m_mnuPreview->addAction(m_actPreviousTile);
+        m_mnuPreview->addAction(m_actNextTile);
+    }
+    return m_mnuPreview;
 }
 
 void FrmMain::UpdatePreviewMenu()
@@ -643,7 +655,7 @@ void FrmMain::OpenPreviewMenu(const QPoint &globalPos)
 {
     Run([this, &globalPos] {
         UpdatePreviewMenu();
-        m_mnuPreview->popup(globalPos);
+        previewMenu()->popup(globalPos);
     });
 }
 

@@ -72,7 +72,8 @@ public:
 
     // The preview's menu and its commands; the history ones also take Ctrl+Z and Ctrl+Shift+Z
     // anywhere in the window but in an entry, where those keys undo and redo the typing.
-    QMenu *previewMenu() const { return m_mnuPreview; }
+    // The preview's context menu, made on first use.
+    QMenu *previewMenu();
     QAction *copyImageAction() const { return m_actCopyImage; }
     QAction *copyCommandLineAction() const { return m_actCopyCommandLine; }
     QAction *previousTileAction() const { return m_actPreviousTile; }
@@ -128,7 +129,7 @@ private:
     // What a screen reader says of each control: the captions alone cannot tell the five
     // columns' entries and buttons apart.
     void NameControls();
-    void CreatePreviewMenu();
+    void CreatePreviewActions();
     // Enables what can act on the shown tile, and says why Copy Command Line cannot.
     void UpdatePreviewMenu();
 
