@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace frostloom {
@@ -161,18 +162,48 @@ Coverage matchingEdgeIce(float setSeed, int target)
     return ice;
 }
 
+// The shared cells joined, corner to corner included and through shared cells alone, to a cell on
+// one of the tile's edges: the components that must be alike in every tile.
+Coverage edgeComponents(const Coverage &shared)
+{
+    Coverage reached;
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < kTileSize; ++x) {
+        for (int y = 0; y < kTileSize; ++y) {
+            if (onBorder(x, y) && shared.has(x, y) && reached.add(x, y))
+                stack.emplace_back(x, y);
+        }
+    }
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && nx < kTileSize && ny >= 0 && ny < kTileSize && shared.has(nx, ny)
+                    && reached.add(nx, ny))
+                    stack.emplace_back(nx, ny);
+            }
+        }
+    }
+    return reached;
+}
+
 // Where a tile's own strokes may paint in a matching-edges set: off the outermost cells, and a
-// cell away from every shared one, so that no own splash joins one that reaches an edge, not even
-// corner to corner.
+// cell away from every shared component that reaches an edge, so that no own splash joins one,
+// not even corner to corner. Shared cells off those components may be joined: they reach no edge
+// through anything a tile adds.
 Grid openCells(const Coverage &shared)
 {
+    const Coverage reaching = edgeComponents(shared);
     Grid open{};
     for (int x = 1; x < kLast; ++x) {
         for (int y = 1; y < kLast; ++y) {
             bool clear = true;
             for (int dx = -1; dx <= 1 && clear; ++dx) {
                 for (int dy = -1; dy <= 1 && clear; ++dy)
-                    clear = !shared.has(x + dx, y + dy);
+                    clear = !reaching.has(x + dx, y + dy);
             }
             open[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = clear ? 1 : 0;
         }
