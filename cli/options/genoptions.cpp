@@ -469,8 +469,8 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
 
 void ValidateGenOptions(const GenOptions &options)
 {
-    checkRandomSource(options);
     checkSetModes(options);
+    checkRandomSource(options);
     if (PrintsRemakeLines(options))
         checkRemakeable(options);
     checkSheetColumns(options);

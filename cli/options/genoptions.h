@@ -50,7 +50,7 @@ inline constexpr std::string_view kStandardOutput = "-";
 // stands for its sixteen tiles, --count 16. Throws UsageError.
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
-// The checks that tie options together, in this order: the random source, the set modes, the texts
+// The checks that tie options together, in this order: the set modes, the random source, the texts
 // and names a printed line must give back, the sheet's columns, standard output, the sheet's size,
 // the name patterns and the names' endings. Throws UsageError for the first that fails.
 void ValidateGenOptions(const GenOptions &options);
