@@ -63,6 +63,32 @@ int wrap(int v)
 
 } // namespace
 
+std::int16_t IceTargetCells(const ColumnSettings &columns)
+{
+    int sum = 0;
+    for (int j = 0; j < kColumnCount; ++j) {
+        sum += columns[j].percent;
+        if (!fitsInt16(sum)) {
+            throw OverflowError("the sum of the five percents does not fit (it reaches "
+                                + std::to_string(sum) + " at column \""
+                                + std::string(ColumnCaption(j)) + "\").");
+        }
+    }
+    if (sum == 0)
+        throw DivisionByZeroError("the five percents add up to 0, so the ice has no share.");
+
+    const double exactTarget = static_cast<double>(columns[kIceColumn].percent) / sum * 1024.0;
+    const double roundedTarget = RoundHalfEven(exactTarget);
+    if (!(roundedTarget >= std::numeric_limits<std::int16_t>::min()
+          && roundedTarget <= std::numeric_limits<std::int16_t>::max())) {
+        throw OverflowError("the ice target (" + FormatNumber(roundedTarget)
+                            + " cells, from an ice percent of "
+                            + std::to_string(columns[kIceColumn].percent) + " in a sum of "
+                            + std::to_string(sum) + ") does not fit.");
+    }
+    return static_cast<std::int16_t>(roundedTarget);
+}
+
 IceGenerator::IceGenerator(RandomSource &source, SeedSupplier seed)
     : m_source(source), m_seed(std::move(seed))
 {
@@ -114,28 +140,7 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
     if (total == 0.0F)
         return stats;
 
-    int sum = 0;
-    for (int j = 0; j < kColumnCount; ++j) {
-        sum += columns[j].percent;
-        if (!fitsInt16(sum)) {
-            throw OverflowError("the sum of the five percents does not fit (it reaches "
-                                + std::to_string(sum) + " at column \""
-                                + std::string(ColumnCaption(j)) + "\").");
-        }
-    }
-    if (sum == 0)
-        throw DivisionByZeroError("the five percents add up to 0, so the ice has no share.");
-
-    const double exactTarget = static_cast<double>(columns[kIceColumn].percent) / sum * 1024.0;
-    const double roundedTarget = RoundHalfEven(exactTarget);
-    if (!(roundedTarget >= std::numeric_limits<std::int16_t>::min()
-          && roundedTarget <= std::numeric_limits<std::int16_t>::max())) {
-        throw OverflowError("the ice target (" + FormatNumber(roundedTarget)
-                            + " cells, from an ice percent of "
-                            + std::to_string(columns[kIceColumn].percent) + " in a sum of "
-                            + std::to_string(sum) + ") does not fit.");
-    }
-    const auto target = static_cast<std::int16_t>(roundedTarget);
+    const std::int16_t target = IceTargetCells(columns);
     const RgbColor ice = columns[kIceColumn].colour;
 
     std::int16_t covered = 0;

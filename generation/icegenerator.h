@@ -21,6 +21,11 @@ struct GenerationStats
     friend bool operator==(const GenerationStats &, const GenerationStats &) = default;
 };
 
+// The cells the ice covers before its strokes stop: the ice percent's part of the five percents'
+// sum, of the 1,024 cells, rounded half to even. Throws OverflowError when the sum or the target
+// does not fit 16 bits, DivisionByZeroError when the percents add up to 0.
+std::int16_t IceTargetCells(const ColumnSettings &columns);
+
 // Paints a random ice tile: a background picked cell by cell in proportion to the four
 // background percents, then round ice strokes that wrap around the edges until the ice covers
 // its share of the cells or 384 strokes have been thrown.

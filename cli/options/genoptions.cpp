@@ -1,5 +1,6 @@
 #include "genoptions.h"
 
+#include "edgeset.h"
 #include "names.h"
 #include "outputnames.h"
 #include "palette.h"
@@ -243,6 +244,9 @@ constexpr NamedOption kOptions[] = {
     {"--format", readFormat},
     {"--indexed", readSwitch<&GenOptions::indexed>},
     {"--palette-file", readPaletteFile},
+    {"--matching-edges", readSwitch<&GenOptions::matchingEdges>},
+    {"--edge-set", readSwitch<&GenOptions::edgeSet>},
+    {"--set-index", readWholeNumber<&GenOptions::setIndex, kMaxCount>},
     {"--stats", readSwitch<&GenOptions::stats>},
     {"--help", readSwitch<&GenOptions::help>},
     {"-h", readSwitch<&GenOptions::help>},
@@ -272,6 +276,45 @@ void checkRandomSource(const GenOptions &options)
     if (options.count && options.uniformsFile) {
         // The list starts again for every tile, so all of them would come out the same.
         throw UsageError("--count and --uniforms exclude each other");
+    }
+}
+
+// A set is drawn from its seeds and made one tile at a time or whole, and an edge set is sixteen
+// tiles.
+void checkSetModes(const GenOptions &options)
+{
+    if (options.matchingEdges && options.edgeSet)
+        throw UsageError("--matching-edges and --edge-set exclude each other");
+    const char *mode = options.matchingEdges ? "--matching-edges"
+                       : options.edgeSet     ? "--edge-set"
+                                             : nullptr;
+    if (mode == nullptr) {
+        if (options.setIndex)
+            throw UsageError("--set-index needs --matching-edges or --edge-set, the set it is in");
+        return;
+    }
+    if (options.uniformsFile) {
+        throw UsageError(std::string(mode)
+                         + " and --uniforms exclude each other: a set is drawn from its seeds");
+    }
+    if (options.setIndex && options.count) {
+        throw UsageError("--set-index and --count exclude each other: --set-index makes one tile "
+                         "of a set");
+    }
+    if (options.edgeSet && options.setIndex && *options.setIndex > kEdgeSetSize) {
+        throw UsageError("--set-index wants a whole number from 1 to "
+                         + std::to_string(kEdgeSetSize) + " with --edge-set, not "
+                         + std::to_string(*options.setIndex));
+    }
+    if (options.edgeSet && options.count && *options.count != kEdgeSetSize) {
+        throw UsageError("--edge-set makes its " + std::to_string(kEdgeSetSize)
+                         + " tiles: leave --count out or give " + std::to_string(kEdgeSetSize)
+                         + ", not " + std::to_string(*options.count));
+    }
+    if (options.matchingEdges && !options.count && !options.setIndex) {
+        throw UsageError(
+            "--matching-edges needs --count N, the tiles of the set, or --set-index I, "
+            "one tile of it");
     }
 }
 
@@ -418,12 +461,15 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args)
         else
             refuseArgument(arguments.argument());
     }
+    if (options.edgeSet && !options.count && !options.setIndex)
+        options.count = kEdgeSetSize;
     ValidateGenOptions(options);
     return options;
 }
 
 void ValidateGenOptions(const GenOptions &options)
 {
+    checkSetModes(options);
     checkRandomSource(options);
     if (PrintsRemakeLines(options))
         checkRemakeable(options);
@@ -455,6 +501,15 @@ std::vector<std::string> EntryWarnings(const GenOptions &options, const ColumnSe
         }
     }
     return lines;
+}
+
+std::optional<SetMode> SetModeOf(const GenOptions &options)
+{
+    if (options.matchingEdges)
+        return SetMode::MatchingEdges;
+    if (options.edgeSet)
+        return SetMode::EdgeSet;
+    return std::nullopt;
 }
 
 bool PrintsRemakeLines(const GenOptions &options)

@@ -2,6 +2,7 @@
 
 #include "colorcolumn.h"
 #include "imageformat.h"
+#include "setgenerator.h"
 #include "usageerror.h"
 
 #include <array>
@@ -28,6 +29,9 @@ struct GenOptions
     std::optional<ImageFormat> format;      // for every output; by default each name's ending
     bool indexed = false;                   // every picture with a palette of the column colours
     std::optional<std::string> paletteFile; // that palette, as the name's ending asks
+    bool matchingEdges = false;             // the batch's tiles fit beside each other
+    bool edgeSet = false;                   // the sixteen tiles of a two-kind edge set
+    std::optional<int> setIndex;            // one tile of a set, counted from 1
     bool stats = false;
     bool help = false;
     bool version = false;
@@ -42,13 +46,17 @@ inline constexpr int kMaxSheetCount = 1024;
 inline constexpr std::string_view kStandardOutput = "-";
 
 // The arguments after the program's name; "--" ends the options. Each option is checked as it
-// is read, then the whole through ValidateGenOptions. Throws UsageError.
+// is read, then the whole through ValidateGenOptions; --edge-set without --count or --set-index
+// stands for its sixteen tiles, --count 16. Throws UsageError.
 GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
-// The checks that tie options together, in this order: the random source, the texts and names a
-// printed line must give back, the sheet's columns, standard output, the sheet's size, the name
-// patterns and the names' endings. Throws UsageError for the first that fails.
+// The checks that tie options together, in this order: the set modes, the random source, the texts
+// and names a printed line must give back, the sheet's columns, standard output, the sheet's size,
+// the name patterns and the names' endings. Throws UsageError for the first that fails.
 void ValidateGenOptions(const GenOptions &options);
+
+// How the run's tiles fit each other, when they are a set.
+std::optional<SetMode> SetModeOf(const GenOptions &options);
 
 // Whether the run prints, for each tile and for its sheet, the command line that makes it again:
 // in every --count batch, and in every run that picks its own seed. A run given its numbers by

@@ -63,6 +63,19 @@ Variants:
                        filled left to right and top to bottom, empty cells
                        black
 
+Sets of tiles that fit each other (the splashes a set's tiles share take the
+seed S, its tile I the seed S+I, and each tile's line names S and I):
+  --matching-edges     with --count N, N tiles that fit beside each other in
+                       any arrangement: the splashes that cross a tile's edges
+                       are the same in every tile, the rest is the tile's own
+  --edge-set           the 16 tiles of an edge set, two kinds of edge on every
+                       side (so --count is 16 or left out): tile I has bit 0 of
+                       I-1 as the kind of its north edge, bit 1 east, bit 2
+                       south, bit 3 west; two tiles fit where the edges they
+                       touch with have the same kind
+  --set-index I        make tile I of the set alone, as its printed line does
+                       (1 to 16 with --edge-set); excludes --count
+
   --help               show this help and exit
   --version            show the version and exit
   --                   end the options

@@ -99,6 +99,10 @@ public:
         }
         // A seed is never written as an option name: SeedText has no leading "--".
         add("--seed", SeedText(seed));
+        if (options.matchingEdges)
+            add("--matching-edges");
+        if (options.edgeSet)
+            add("--edge-set");
     }
 
     void add(std::string_view option, std::string_view value)
@@ -125,9 +129,12 @@ private:
 
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
-                          const std::optional<std::string> &previewFile)
+                          const std::optional<std::string> &previewFile,
+                          std::optional<int> setIndex)
 {
     CommandLine command(options, seed);
+    if (setIndex)
+        command.add("--set-index", std::to_string(*setIndex));
     // Without it a name's ending tells the format, as it does for the replayed name.
     if (options.format)
         command.add("--format", FormatName(*options.format));
@@ -145,6 +152,8 @@ std::string RemakeCommand(const GenOptions &options, float seed,
 std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
 {
     CommandLine command(options, firstSeed);
+    if (options.setIndex)
+        command.add("--set-index", std::to_string(*options.setIndex));
     if (options.count)
         command.add("--count", std::to_string(*options.count));
     if (options.format)

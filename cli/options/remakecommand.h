@@ -27,13 +27,16 @@ bool QuotableOnOneLine(std::string_view arg);
 // the seed, the format if one was given, --indexed and the file names. With neither name it asks
 // for --stats, the one thing such a tile gave, so that the line still has something to do. The
 // palette file is the run's rather than the tile's, and the columns that make it are in the line,
-// so it stays out.
+// so it stays out. A tile of a set gives the set's mode and the tile's setIndex, with the set's
+// first seed as the seed.
 std::string RemakeCommand(const GenOptions &options, float seed,
                           const std::optional<std::string> &tileFile,
-                          const std::optional<std::string> &previewFile);
+                          const std::optional<std::string> &previewFile,
+                          std::optional<int> setIndex = std::nullopt);
 
 // The command line that makes the run's whole sheet again, and nothing else: the columns, the
-// first seed, the count, the sheet and its layout, the format if one was given.
+// first seed, the set's mode and the tile it picks, the count, the sheet and its layout, the format
+// if one was given.
 std::string SheetRemakeCommand(const GenOptions &options, float firstSeed);
 
 } // namespace frostloom

@@ -13,6 +13,7 @@
 #include "outputnames.h"
 #include "palette.h"
 #include "remakecommand.h"
+#include "setgenerator.h"
 #include "systemcalls.h"
 #include "uniformsreader.h"
 #include "versiontext.h"
@@ -227,12 +228,26 @@ private:
     {
         try {
             if (!m_options.uniformsFile)
-                m_seeds = ConsecutiveSeeds(m_options.seed.value_or(TimeOfDaySeconds()), m_count);
+                takeSeeds(m_options.seed.value_or(TimeOfDaySeconds()));
             m_names.emplace(m_options);
         } catch (const UsageError &error) {
             return m_console.UsageFailure(error.what());
         }
         return kExitSuccess;
+    }
+
+    // A set's shared splashes take the first seed and its tile I the I-th seed after it, so that a
+    // tile's line needs the first seed and I alone.
+    void takeSeeds(float first)
+    {
+        if (!SetModeOf(m_options)) {
+            m_seeds = ConsecutiveSeeds(first, m_count);
+            return;
+        }
+        m_firstIndex = m_options.setIndex.value_or(1);
+        const std::vector<float> seeds = ConsecutiveSeeds(first, m_firstIndex + m_count);
+        m_setSeed = first;
+        m_seeds.assign(seeds.begin() + m_firstIndex, seeds.end());
     }
 
     // Every name the run will write, resolved before the first tile: two spellings of one file
@@ -363,7 +378,12 @@ private:
         GenerationStats stats;
         try {
             ResetCanvases(*m_canvases, m_settings[kIceColumn].colour);
-            stats = generator.Generate(m_settings, *m_canvases);
+            if (const auto mode = SetModeOf(m_options)) {
+                stats = GenerateSetTile({*mode, *m_setSeed, m_firstIndex + i, m_seed}, m_settings,
+                                        *m_canvases);
+            } else {
+                stats = generator.Generate(m_settings, *m_canvases);
+            }
         } catch (const Error &error) {
             return commit(error.what());
         }
@@ -373,8 +393,11 @@ private:
         // Known wherever the tile has a seed, printed or not, so that running a printed line
         // writes the very bytes of the batch's files.
         std::optional<std::string> command;
-        if (!m_seeds.empty())
+        if (!m_seeds.empty() && m_setSeed) {
+            command = RemakeCommand(m_options, *m_setSeed, tileFile, previewFile, m_firstIndex + i);
+        } else if (!m_seeds.empty()) {
             command = RemakeCommand(m_options, m_seed, tileFile, previewFile);
+        }
         if (const auto failure = stage(tileFile, previewFile, encodingFor(command)))
             return commit(*failure);
         if (!placeOnSheet(i))
@@ -469,7 +492,7 @@ private:
     {
         if (m_seeds.empty())
             return std::nullopt;
-        return SheetRemakeCommand(m_options, m_seeds.front());
+        return SheetRemakeCommand(m_options, m_setSeed.value_or(m_seeds.front()));
     }
 
     // The palette of every picture the run writes: the columns', then the black of a sheet's
@@ -498,7 +521,7 @@ private:
     {
         if (!PrintsRemakeLines(m_options))
             return kExitSuccess;
-        return m_console.Print(m_textOut, SheetRemakeCommand(m_options, m_seeds.front()) + '\n');
+        return m_console.Print(m_textOut, *sheetCommand() + '\n');
     }
 
     // Standard output comes last: what went into it cannot be taken back.
@@ -531,6 +554,8 @@ private:
 
     std::unique_ptr<RandomSource> m_source;
     std::vector<float> m_seeds; // none when the numbers come from a list
+    std::optional<float> m_setSeed;
+    int m_firstIndex = 1; // of the run's first tile in its set
     std::optional<OutputNames> m_names;
     ColumnSettings m_settings;
     std::vector<PaletteEntry> m_palette;

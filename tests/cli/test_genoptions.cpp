@@ -222,7 +222,39 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"SheetOfAnUnwrittenFormat",
                        {"--sheet", "s.tif", "--format", "bmp"},
                        "--sheet \"s.tif\" ends in .tif"},
-        UsageErrorCase{"FormatOfAnUnwrittenKind", {"--format", "JPG"}, "not \"JPG\""}),
+        UsageErrorCase{"FormatOfAnUnwrittenKind", {"--format", "JPG"}, "not \"JPG\""},
+        UsageErrorCase{"MatchingEdgesAlone",
+                       {"--matching-edges", "--stats"},
+                       "--matching-edges needs --count N, the tiles of the set, or --set-index I"},
+        UsageErrorCase{"MatchingEdgesWithAValue", {"--matching-edges=1"}, "takes no value"},
+        UsageErrorCase{"BothSetModes",
+                       {"--matching-edges", "--edge-set", "--count", "16"},
+                       "--matching-edges and --edge-set exclude each other"},
+        UsageErrorCase{"SetIndexWithoutASet",
+                       {"--set-index", "2"},
+                       "--set-index needs --matching-edges or --edge-set"},
+        UsageErrorCase{"SetIndexZero",
+                       {"--matching-edges", "--set-index", "0"},
+                       "--set-index wants a whole number from 1 to"},
+        UsageErrorCase{"SetIndexWithCount",
+                       {"--matching-edges", "--count", "3", "--set-index", "2"},
+                       "--set-index and --count exclude each other"},
+        UsageErrorCase{"SetIndexBeyondTheEdgeSet",
+                       {"--edge-set", "--set-index", "17"},
+                       "--set-index wants a whole number from 1 to 16 with --edge-set, not 17"},
+        UsageErrorCase{"EdgeSetOfAnotherCount",
+                       {"--edge-set", "--count", "4"},
+                       "--edge-set makes its 16 tiles: leave --count out or give 16, not 4"},
+        // Not the --count it stands for: the user gave none.
+        UsageErrorCase{"EdgeSetWithUniforms",
+                       {"--edge-set", "--uniforms", "-"},
+                       "--edge-set and --uniforms exclude each other"},
+        UsageErrorCase{"MatchingEdgesWithUniforms",
+                       {"--uniforms", "u.txt", "--matching-edges", "--set-index", "1"},
+                       "--matching-edges and --uniforms exclude each other"},
+        UsageErrorCase{"EdgeSetTileWithoutPlaceholder",
+                       {"--edge-set", "--tile", "e.png"},
+                       "--tile \"e.png\" needs a placeholder such as %d"}),
     [](const testing::TestParamInfo<UsageErrorCase> &info) { return info.param.name; });
 
 struct AcceptedCase
@@ -267,6 +299,9 @@ TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
     EXPECT_EQ(actual.format, expected.format);
     EXPECT_EQ(actual.indexed, expected.indexed);
     EXPECT_EQ(actual.paletteFile, expected.paletteFile);
+    EXPECT_EQ(actual.matchingEdges, expected.matchingEdges);
+    EXPECT_EQ(actual.edgeSet, expected.edgeSet);
+    EXPECT_EQ(actual.setIndex, expected.setIndex);
     EXPECT_EQ(actual.stats, expected.stats);
     EXPECT_EQ(actual.help, expected.help);
     EXPECT_EQ(actual.version, expected.version);
@@ -276,6 +311,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GenOptionsAccepted,
     testing::Values(
         AcceptedCase{"NothingGiven", {}, [](GenOptions &) {}},
+        AcceptedCase{"MatchingEdgesBatch",
+                     {"--matching-edges", "--count", "4", "--stats"},
+                     [](GenOptions &o) {
+                         o.matchingEdges = true;
+                         o.count = 4;
+                         o.stats = true;
+                     }},
+        AcceptedCase{"EdgeSetAloneIsItsSixteenTiles",
+                     {"--edge-set", "--tile", "e%d.png"},
+                     [](GenOptions &o) {
+                         o.edgeSet = true;
+                         o.count = 16;
+                         o.tileFile = "e%d.png";
+                     }},
+        AcceptedCase{"EdgeSetWithItsCount",
+                     {"--count=16", "--edge-set", "--stats"},
+                     [](GenOptions &o) {
+                         o.edgeSet = true;
+                         o.count = 16;
+                         o.stats = true;
+                     }},
+        AcceptedCase{"OneTileOfAnEdgeSet",
+                     {"--edge-set", "--set-index", "16", "--seed", "2", "--tile", "e.png"},
+                     [](GenOptions &o) {
+                         o.edgeSet = true;
+                         o.setIndex = 16;
+                         o.seed = 2.0F;
+                         o.tileFile = "e.png";
+                     }},
+        AcceptedCase{"OneTileOfAVariantSet",
+                     {"--set-index=99999", "--matching-edges", "--stats"},
+                     [](GenOptions &o) {
+                         o.matchingEdges = true;
+                         o.setIndex = 99999;
+                         o.stats = true;
+                     }},
         AcceptedCase{"TextSplitAtFirstEquals",
                      {"--percent", "4=1=2"},
                      [](GenOptions &o) { o.columns[4].percent = "1=2"; }},

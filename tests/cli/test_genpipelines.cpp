@@ -215,8 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"OneTileAndSheet", "--preview p.png --sheet s.bmp", 2},
         ReplayCase{"StatsOnly", "--count 2 --stats", 2},
         ReplayCase{"ColourAndOddEntries",
-                   "--colour 1=#10A0ff --red 2=abc --percent 4=12.5 --count 2 --tile 't%d.png'",
-                   2}),
+                   "--colour 1=#10A0ff --red 2=abc --percent 4=12.5 --count 2 --tile 't%d.png'", 2},
+        // A set's tile is made again from the set's first seed and its index alone.
+        ReplayCase{"VariantSet",
+                   "--count 3 --seed 8 --matching-edges --tile 't%d.png' --preview 'p%d.bmp'", 3},
+        ReplayCase{"EdgeSetAndSheet", "--edge-set --tile 'e%02d.png' --sheet s.png --stats", 17},
+        ReplayCase{"OneTileOfAVariantSetWithoutSeed", "--matching-edges --set-index 5 --tile t.png",
+                   1}),
     [](const testing::TestParamInfo<ReplayCase> &info) { return info.param.name; });
 
 struct IndexedCase

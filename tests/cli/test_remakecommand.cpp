@@ -100,6 +100,10 @@ TEST(RemakeCommand, NamesOnlyWhatDiffersFromTheDefaults)
                                                 "p.gpl"};
     EXPECT_EQ(RemakeCommand(ParseGenOptions(indexed), 3.0F, "t.png", std::nullopt),
               "frostloom-gen --seed 3 --format png --indexed --tile t.png");
+    // A tile of a set is named by the set's first seed, its mode and its index.
+    const std::vector<std::string_view> set{"--edge-set", "--percent", "4=30", "--tile", "e%d.png"};
+    EXPECT_EQ(RemakeCommand(ParseGenOptions(set), 5.0F, "e2.png", std::nullopt, 2),
+              "frostloom-gen --percent 4=30 --seed 5 --edge-set --set-index 2 --tile e2.png");
 }
 
 TEST(SheetRemakeCommand, GivesTheWholeSheetAndNoTile)
@@ -112,6 +116,10 @@ TEST(SheetRemakeCommand, GivesTheWholeSheetAndNoTile)
          "frostloom-gen --red 1=9 --seed 7 --count 3 --format png --sheet - --sheet-columns 2"},
         {{"--sheet", "my sheet.bmp", "--preview", "p.bmp"},
          "frostloom-gen --seed 7 --sheet 'my sheet.bmp'"},
+        {{"--edge-set", "--sheet", "s.png"},
+         "frostloom-gen --seed 7 --edge-set --count 16 --sheet s.png"},
+        {{"--matching-edges", "--set-index", "4", "--sheet", "s.png"},
+         "frostloom-gen --seed 7 --matching-edges --set-index 4 --sheet s.png"},
     };
     for (const auto &[args, line] : cases) {
         const GenOptions options = ParseGenOptions(args);
