@@ -24,7 +24,7 @@ struct GenOptions
     std::optional<std::string> previewFile;
     std::optional<int> count;               // given: the names are patterns with an index
     std::optional<std::string> sheetFile;   // every preview side by side
-    std::optional<int> sheetColumns;        // previews to a row of the sheet; all in one by default
+    std::optional<int> sheetColumns;        // previews to a row; a near-square grid by default
     std::optional<ImageFormat> format;      // for every output; by default each name's ending
     bool indexed = false;                   // every picture with a palette of the column colours
     std::optional<std::string> paletteFile; // that palette, as the name's ending asks

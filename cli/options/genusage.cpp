@@ -57,8 +57,9 @@ Variants:
                        for every tile a command line that makes it again is
                        printed once its files are in place, even with --seed
   --sheet FILE         write every preview into one picture (at most 1024
-                       previews), left to right in one row by default; its own
-                       command line is printed once it is in place
+                       previews), by default in a near-square grid: the fewest
+                       columns C with C x C at least N; its own command line
+                       is printed once it is in place
   --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
                        filled left to right and top to bottom, empty cells
                        black

@@ -199,7 +199,7 @@ class GenRun
 public:
     GenRun(const GenOptions &options, const GenProcess &process)
         : m_options(options), m_process(process), m_count(options.count.value_or(1)),
-          m_sheetColumns(options.sheetColumns.value_or(m_count)),
+          m_sheetColumns(options.sheetColumns.value_or(NearSquareColumns(m_count))),
           m_tilesetLayout(TilesetLayout::Of(options))
     {
     }

@@ -579,6 +579,7 @@ TEST(GenToolBatch, MakesEveryVariantAndALineThatRemakesEach)
     EXPECT_FALSE(tile("my tile 02.bmp") == tile("my tile 03.bmp"));
 }
 
+// Three previews make a grid of two by two by default, the last cell empty.
 TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
 {
     QTemporaryDir dir;
@@ -590,7 +591,7 @@ TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
     ASSERT_GE(sheetBytes.size(), 30);
     EXPECT_EQ(sheetBytes.at(28), 24) << "not 24 bits per pixel";
     const QImage sheet(dir.filePath(QStringLiteral("sheet.bmp")));
-    ASSERT_EQ(sheet.size(), QSize(3 * 256, 256));
+    ASSERT_EQ(sheet.size(), QSize(2 * 256, 2 * 256));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         const QImage preview(dir.filePath(QStringLiteral("p%1.bmp").arg(i + 1)));
@@ -598,7 +599,8 @@ TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
         int mismatches = 0;
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x)
-                mismatches += pixelAt(sheet, i * 256 + x, y) != pixelAt(preview, x, y);
+                mismatches +=
+                    pixelAt(sheet, i % 2 * 256 + x, i / 2 * 256 + y) != pixelAt(preview, x, y);
         }
         EXPECT_EQ(mismatches, 0);
     }
