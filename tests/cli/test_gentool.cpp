@@ -757,6 +757,22 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"SheetIsAPreview", "", R"sh("$GEN" --seed 1 --preview p.bmp --sheet p.bmp)sh", 2,
                R"sh(--preview "p.bmp" and --sheet "p.bmp" name the same file)sh",
                R"sh([ -z "$(ls -A)" ])sh"},
+        // The .tsx file beside a tileset is an output like any other.
+        Attack{"ATileIsTheTilesetsTsxFile", "",
+               R"sh("$GEN" --seed 1 --tile ./set.tsx --tileset set.png)sh", 2,
+               R"sh(--tile "./set.tsx" and --tileset "set.tsx" name the same file)sh",
+               R"sh([ -z "$(ls -A)" ])sh"},
+        // A tileset is both files or neither: the tiles before stay, the old files stay whole.
+        Attack{
+            "TsxThatIsADirectoryKeepsTheOldPicture", "echo old > set.png && mkdir set.tsx",
+            R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --tileset set.png)sh", 1,
+            R"sh(Cannot write "set.tsx": it is a directory.)sh",
+            R"sh([ "$(cat set.png)" = old ] && [ "$(ls -A | tr '\n' ' ')" = "set.png set.tsx t1.bmp t2.bmp " ])sh"},
+        Attack{
+            "PictureThatIsADirectoryKeepsTheOldTsx", "echo old > set.tsx && mkdir set.png",
+            R"sh("$GEN" --count 2 --seed 1 --tileset set.png)sh", 1,
+            R"sh(Cannot write "set.png": it is a directory.)sh",
+            R"sh([ "$(cat set.tsx)" = old ] && [ "$(ls -A | tr '\n' ' ')" = "set.png set.tsx " ])sh"},
         // The shell opens the file before the tool starts: standard output is a named output.
         Attack{"StandardOutputAppendedToThePreview", "printf old > p.bmp",
                R"sh("$GEN" --seed 1 --format bmp --tile - --preview p.bmp >> p.bmp)sh", 2,
