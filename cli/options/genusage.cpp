@@ -45,9 +45,9 @@ refused; '-' is standard output, which must not be a terminal):
                        palette), .pal (JASC palette) or .hex (rrggbb lines)
   --stats              print "uniforms=U strokes=S covered=C"
 At least one of --tile, --preview, --sheet, --tileset, --palette-file and
---stats is needed. While a picture goes to standard output, the printed lines go to
-standard error. A PNG file names frostloom-gen and its version (Software) and,
-where the tile has a seed, the command line that makes it again (Comment).
+--stats is needed. While a picture goes to standard output, the printed lines go
+to standard error. A PNG file names frostloom-gen and its version (Software)
+and, where the tile has a seed, the command line that makes it again (Comment).
 
 Variants:
   --count N            make N tiles (1 to 100000) from the consecutive seeds S,
