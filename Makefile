@@ -14,6 +14,9 @@ PACKAGES += clang-format
 # The writer's tests give a file an ACL (setfacl) and try a FAT image (mkfs.vfat) where the kernel
 # mounts one; without them those cases skip.
 PACKAGES += acl dosfstools
+# The tileset test has the map editor's own renderer (tmxrasterizer) draw a map from a written
+# .tsx file; without it that case skips.
+PACKAGES += tiled
 # The end-to-end test runs the real program on its own X server, drives it and reads it back;
 # its stand-in for another program on the desktop talks to the server through xcb.
 PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev

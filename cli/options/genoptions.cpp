@@ -5,6 +5,7 @@
 #include "outputnames.h"
 #include "palette.h"
 #include "remakecommand.h"
+#include "tilesetlayout.h"
 #include "uniformsreader.h"
 
 #include <algorithm>
@@ -60,16 +61,17 @@ public:
             throw UsageError(std::string(m_name) + " takes no value");
     }
 
-    // A count from 1 to most, written in decimal digits and nothing else.
-    int wholeNumber(int most)
+    // A count from least to most, written in decimal digits and nothing else.
+    int wholeNumber(int most, int least = 1)
     {
         const std::string_view text = value();
         int number = 0;
         const char *last = text.data() + text.size();
         const auto result = std::from_chars(text.data(), last, number);
-        if (result.ec != std::errc() || result.ptr != last || number < 1 || number > most) {
-            throw UsageError(std::string(m_name) + " wants a whole number from 1 to "
-                             + std::to_string(most) + ", not " + Quoted(text));
+        if (result.ec != std::errc() || result.ptr != last || number < least || number > most) {
+            throw UsageError(std::string(m_name) + " wants a whole number from "
+                             + std::to_string(least) + " to " + std::to_string(most) + ", not "
+                             + Quoted(text));
         }
         return number;
     }
@@ -218,6 +220,13 @@ void readWholeNumber(Arguments &args, GenOptions &options)
     options.*number = args.wholeNumber(most);
 }
 
+// A size in pixels, which may be none.
+template <std::optional<int> GenOptions::*number, int most>
+void readPixels(Arguments &args, GenOptions &options)
+{
+    options.*number = args.wholeNumber(most, 0);
+}
+
 template <bool GenOptions::*flag> void readSwitch(Arguments &args, GenOptions &options)
 {
     args.noValue();
@@ -241,6 +250,11 @@ constexpr NamedOption kOptions[] = {
     {"--count", readWholeNumber<&GenOptions::count, kMaxCount>},
     {"--sheet", readFileName<&GenOptions::sheetFile>},
     {"--sheet-columns", readWholeNumber<&GenOptions::sheetColumns, kMaxSheetCount>},
+    {"--tileset", readFileName<&GenOptions::tilesetFile>},
+    {"--tileset-columns", readWholeNumber<&GenOptions::tilesetColumns, kMaxTilesetCount>},
+    {"--margin", readPixels<&GenOptions::margin, kMaxTilesetMargin>},
+    {"--spacing", readPixels<&GenOptions::spacing, kMaxTilesetSpacing>},
+    {"--extrude", readPixels<&GenOptions::extrude, kMaxTilesetExtrude>},
     {"--format", readFormat},
     {"--indexed", readSwitch<&GenOptions::indexed>},
     {"--palette-file", readPaletteFile},
@@ -384,6 +398,41 @@ void checkSheetColumns(const GenOptions &options)
         throw UsageError("--sheet-columns lays out a sheet, and no --sheet is given");
 }
 
+// The tileset is two files, its picture and the .tsx file named after it, so it needs a name
+// of its own and cannot go to standard output.
+void checkTileset(const GenOptions &options)
+{
+    for (const auto &[option, given] :
+         {std::pair{"--tileset-columns", options.tilesetColumns.has_value()},
+          std::pair{"--margin", options.margin.has_value()},
+          std::pair{"--spacing", options.spacing.has_value()},
+          std::pair{"--extrude", options.extrude.has_value()}}) {
+        if (given && !options.tilesetFile) {
+            throw UsageError(std::string(option)
+                             + " lays out a tileset, and no --tileset is given");
+        }
+    }
+    if (!options.tilesetFile)
+        return;
+    if (*options.tilesetFile == kStandardOutput) {
+        throw UsageError("--tileset - would send a tileset to standard output, which takes one "
+                         "picture, and a tileset is its picture and a .tsx file");
+    }
+    if (const auto problem = TilesetNameProblem(*options.tilesetFile))
+        throw UsageError("--tileset " + *problem);
+    const int count = options.count.value_or(1);
+    if (count > kMaxTilesetCount) {
+        throw UsageError("--tileset holds at most " + std::to_string(kMaxTilesetCount)
+                         + " tiles, not " + std::to_string(count));
+    }
+    const TilesetLayout layout = TilesetLayout::Of(options);
+    if (layout.width() * layout.height() > kMaxTilesetPixels) {
+        throw UsageError("--tileset would be " + std::to_string(layout.width()) + " x "
+                         + std::to_string(layout.height()) + " pixels, more than the "
+                         + std::to_string(kMaxTilesetPixels) + " a tileset may hold");
+    }
+}
+
 void checkSheetSize(const GenOptions &options)
 {
     if (options.sheetFile && options.count.value_or(1) > kMaxSheetCount) {
@@ -476,6 +525,7 @@ void ValidateGenOptions(const GenOptions &options)
     checkSheetColumns(options);
     checkStandardOutput(options);
     checkSheetSize(options);
+    checkTileset(options);
     // A malformed pattern is a usage error before anything is read or made. Whether two names
     // lead to one file is for the output layer to tell, which sees links and spellings too.
     static_cast<void>(OutputNames(options));
@@ -510,6 +560,14 @@ std::optional<SetMode> SetModeOf(const GenOptions &options)
     if (options.edgeSet)
         return SetMode::EdgeSet;
     return std::nullopt;
+}
+
+int NearSquareColumns(int count)
+{
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    return columns;
 }
 
 bool PrintsRemakeLines(const GenOptions &options)

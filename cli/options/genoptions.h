@@ -25,13 +25,18 @@ struct GenOptions
     std::optional<std::string> previewFile;
     std::optional<int> count;               // given: the names are patterns with an index
     std::optional<std::string> sheetFile;   // every preview side by side
-    std::optional<int> sheetColumns;        // previews to a row of the sheet; all in one by default
+    std::optional<int> sheetColumns;        // previews to a row; a near-square grid by default
     std::optional<ImageFormat> format;      // for every output; by default each name's ending
     bool indexed = false;                   // every picture with a palette of the column colours
     std::optional<std::string> paletteFile; // that palette, as the name's ending asks
     bool matchingEdges = false;             // the batch's tiles fit beside each other
     bool edgeSet = false;                   // the sixteen tiles of a two-kind edge set
     std::optional<int> setIndex;            // one tile of a set, counted from 1
+    std::optional<std::string> tilesetFile; // every tile in one grid, its .tsx file beside it
+    std::optional<int> tilesetColumns;      // tiles to a row; a near-square grid by default
+    std::optional<int> margin;              // around the tileset's grid, in pixels
+    std::optional<int> spacing;             // between the tileset's cells, in pixels
+    std::optional<int> extrude;             // each tile's border repeated outward, in pixels
     bool stats = false;
     bool help = false;
     bool version = false;
@@ -41,6 +46,19 @@ struct GenOptions
 // sheet more so, as it is held whole in memory (256 x 256 x 3 bytes a preview).
 inline constexpr int kMaxCount = 100000;
 inline constexpr int kMaxSheetCount = 1024;
+// A tileset is held whole too, its cells 32 x 32 pixels and what surrounds them. Its pixels are
+// bounded like the largest sheet's, whatever its gaps.
+inline constexpr int kMaxTilesetCount = 4096;
+inline constexpr long long kMaxTilesetPixels = 1024LL * 256 * 256;
+// A margin of a cell's width or more would leave room on the right for one more column as a map
+// editor counts them from the image's width, and the tiles after the first row would take other
+// numbers there. An extrusion beyond the tile's width would repeat it whole.
+inline constexpr int kMaxTilesetMargin = 31;
+inline constexpr int kMaxTilesetSpacing = 256;
+inline constexpr int kMaxTilesetExtrude = 32;
+
+// The columns of a near-square grid of count cells: the smallest C with C x C >= count.
+int NearSquareColumns(int count);
 
 // The name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
@@ -52,7 +70,8 @@ GenOptions ParseGenOptions(std::span<const std::string_view> args);
 
 // The checks that tie options together, in this order: the set modes, the random source, the texts
 // and names a printed line must give back, the sheet's columns, standard output, the sheet's size,
-// the name patterns and the names' endings. Throws UsageError for the first that fails.
+// the tileset's layout, name and size, the name patterns and the names' endings. Throws
+// UsageError for the first that fails.
 void ValidateGenOptions(const GenOptions &options);
 
 // How the run's tiles fit each other, when they are a set.

@@ -44,10 +44,10 @@ refused; '-' is standard output, which must not be a terminal):
   --palette-file FILE  write that palette to FILE, which ends in .gpl (GIMP
                        palette), .pal (JASC palette) or .hex (rrggbb lines)
   --stats              print "uniforms=U strokes=S covered=C"
-At least one of --tile, --preview, --sheet, --palette-file and --stats is
-needed. While a picture goes to standard output, the printed lines go to
-standard error. A PNG file names frostloom-gen and its version (Software) and,
-where the tile has a seed, the command line that makes it again (Comment).
+At least one of --tile, --preview, --sheet, --tileset, --palette-file and
+--stats is needed. While a picture goes to standard output, the printed lines go
+to standard error. A PNG file names frostloom-gen and its version (Software)
+and, where the tile has a seed, the command line that makes it again (Comment).
 
 Variants:
   --count N            make N tiles (1 to 100000) from the consecutive seeds S,
@@ -57,8 +57,9 @@ Variants:
                        for every tile a command line that makes it again is
                        printed once its files are in place, even with --seed
   --sheet FILE         write every preview into one picture (at most 1024
-                       previews), left to right in one row by default; its own
-                       command line is printed once it is in place
+                       previews), by default in a near-square grid: the fewest
+                       columns C with C x C at least N; its own command line
+                       is printed once it is in place
   --sheet-columns N    lay the sheet out N previews to a row (1 to 1024), rows
                        filled left to right and top to bottom, empty cells
                        black
@@ -75,6 +76,20 @@ seed S, its tile I the seed S+I, and each tile's line names S and I):
                        touch with have the same kind
   --set-index I        make tile I of the set alone, as its printed line does
                        (1 to 16 with --edge-set); excludes --count
+Tilesets (every 32 x 32 tile of the batch in one grid, for a map editor):
+  --tileset FILE       write the tiles into one picture (at most 4096 tiles);
+                       FILE ends in .png or .bmp, in any case, and beside it
+                       the same name ending in .tsx is the map editor's XML
+                       tileset; both are written or neither, and the command
+                       line that makes them is printed once they are in place
+  --tileset-columns C  tiles to a row (1 to 4096); by default the fewest
+                       columns C with C x C at least N
+  --margin M           black pixels around the grid (0 to 31)
+  --spacing S          black pixels between its cells (0 to 256)
+  --extrude E          each tile's border repeated E pixels outward (0 to 32),
+                       from the tile's far side, as it wraps, so that a
+                       filtering renderer finds the right colour beyond it;
+                       the .tsx file counts them into the margin and spacing
 
   --help               show this help and exit
   --version            show the version and exit

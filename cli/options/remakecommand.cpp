@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace frostloom {
 
@@ -164,6 +165,31 @@ std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
         command.add("--sheet", *options.sheetFile);
     if (options.sheetColumns)
         command.add("--sheet-columns", std::to_string(*options.sheetColumns));
+    return command.text();
+}
+
+std::string TilesetRemakeCommand(const GenOptions &options, float firstSeed)
+{
+    CommandLine command(options, firstSeed);
+    if (options.count)
+        command.add("--count", std::to_string(*options.count));
+    if (options.matchingEdges)
+        command.add("--matching-edges");
+    if (options.edgeSet)
+        command.add("--edge-set");
+    if (options.format)
+        command.add("--format", FormatName(*options.format));
+    if (options.indexed)
+        command.add("--indexed");
+    if (options.tilesetFile)
+        command.add("--tileset", *options.tilesetFile);
+    for (const auto &[option, value] :
+         {std::pair{"--tileset-columns", options.tilesetColumns},
+          std::pair{"--margin", options.margin}, std::pair{"--spacing", options.spacing},
+          std::pair{"--extrude", options.extrude}}) {
+        if (value)
+            command.add(option, std::to_string(*value));
+    }
     return command.text();
 }
 

@@ -39,4 +39,9 @@ std::string RemakeCommand(const GenOptions &options, float seed,
 // if one was given.
 std::string SheetRemakeCommand(const GenOptions &options, float firstSeed);
 
+// The command line that makes the run's tileset again, its picture and its .tsx file, and nothing
+// else: the columns, the first seed, the count, the kind of set, the tileset and its layout, the
+// format if one was given.
+std::string TilesetRemakeCommand(const GenOptions &options, float firstSeed);
+
 } // namespace frostloom

@@ -15,6 +15,7 @@
 #include "remakecommand.h"
 #include "setgenerator.h"
 #include "systemcalls.h"
+#include "tilesetlayout.h"
 #include "uniformsreader.h"
 #include "versiontext.h"
 
@@ -95,6 +96,32 @@ bool CopyInto(QImage &sheet, const QImage &preview, int left, int top)
     return true;
 }
 
+// A tile into its cell of a tileset, each border repeated extrude pixels outward. Beyond a tile
+// that wraps lies its own far side, so that is what is repeated; a tile that does not wrap, as an
+// edge set's does not, meets whichever tile of the kind its edge has, and only its own outermost
+// pixels are sure to fit any of them. Returns false when the converted tile cannot be had.
+bool CopyTileInto(QImage &tileset, const QImage &tile, int left, int top, int extrude, bool wraps)
+{
+    const QImage rows = tile.convertToFormat(QImage::Format_RGB888);
+    if (rows.isNull())
+        return false;
+    const int size = rows.width();
+    const auto beyond = [&](int at) {
+        return wraps ? (at + size) % size : std::clamp(at, 0, size - 1);
+    };
+    for (int y = -extrude; y < size + extrude; ++y) {
+        const uchar *source = rows.constScanLine(beyond(y));
+        uchar *target = tileset.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3;
+        std::memcpy(target, source, static_cast<std::size_t>(size) * 3);
+        for (int x = 1; x <= extrude; ++x) {
+            std::memcpy(target - static_cast<std::ptrdiff_t>(x) * 3, source + beyond(-x) * 3, 3);
+            std::memcpy(target + static_cast<std::ptrdiff_t>(size - 1 + x) * 3,
+                        source + beyond(size - 1 + x) * 3, 3);
+        }
+    }
+    return true;
+}
+
 // What a batch that stops leaves behind: the tiles before the failing one, each with its line.
 std::string TilesInPlace(int done)
 {
@@ -107,6 +134,11 @@ std::string TilesInPlace(int done)
 std::string NoRoomForSheet(int count)
 {
     return "not enough memory for a sheet of " + std::to_string(count) + " previews";
+}
+
+std::string NoRoomForTileset(int count)
+{
+    return "not enough memory for a tileset of " + std::to_string(count) + " tiles";
 }
 
 std::string StatsLine(const GenerationStats &stats)
@@ -168,7 +200,8 @@ class GenRun
 public:
     GenRun(const GenOptions &options, const GenProcess &process)
         : m_options(options), m_process(process), m_count(options.count.value_or(1)),
-          m_sheetColumns(options.sheetColumns.value_or(m_count))
+          m_sheetColumns(options.sheetColumns.value_or(NearSquareColumns(m_count))),
+          m_tilesetLayout(TilesetLayout::Of(options))
     {
     }
 
@@ -177,8 +210,9 @@ public:
         using Step = int (GenRun::*)();
         for (const Step step :
              {&GenRun::chooseStreams, &GenRun::takeRandomSource, &GenRun::nameTiles,
-              &GenRun::resolveOutputs, &GenRun::readColumns, &GenRun::makeSheet, &GenRun::makeTiles,
-              &GenRun::writeSheet, &GenRun::writePaletteFile, &GenRun::writeStandardOutput}) {
+              &GenRun::resolveOutputs, &GenRun::readColumns, &GenRun::makeSheet,
+              &GenRun::makeTileset, &GenRun::makeTiles, &GenRun::writeSheet, &GenRun::writeTileset,
+              &GenRun::writePaletteFile, &GenRun::writeStandardOutput}) {
             if (const int status = (this->*step)(); status != kExitSuccess)
                 return status;
         }
@@ -189,9 +223,9 @@ private:
     int chooseStreams()
     {
         if (!m_options.tileFile && !m_options.previewFile && !m_options.sheetFile
-            && !m_options.paletteFile && !m_options.stats) {
-            return m_console.UsageFailure(
-                "nothing to do: give --tile, --preview, --sheet, --palette-file or --stats");
+            && !m_options.tilesetFile && !m_options.paletteFile && !m_options.stats) {
+            return m_console.UsageFailure("nothing to do: give --tile, --preview, --sheet, "
+                                          "--tileset, --palette-file or --stats");
         }
         const bool pictureToStandardOutput = IsStandardOutput(m_options.tileFile)
                                              || IsStandardOutput(m_options.previewFile)
@@ -271,6 +305,10 @@ private:
             addOutput("--preview", m_names->preview(i));
         }
         addOutput("--sheet", m_options.sheetFile);
+        if (m_options.tilesetFile) {
+            addOutput("--tileset", m_options.tilesetFile);
+            addOutput("--tileset", TilesetFileName(*m_options.tilesetFile));
+        }
         addOutput("--palette-file", m_options.paletteFile);
         if (tooLong) {
             return m_console.Fail(kExitFailure, "Cannot write " + Quoted(*tooLong) + ": "
@@ -359,6 +397,19 @@ private:
         return kExitSuccess;
     }
 
+    int makeTileset()
+    {
+        if (!m_options.tilesetFile)
+            return kExitSuccess;
+        // The options bound the layout well within an int a side.
+        m_tileset = QImage(static_cast<int>(m_tilesetLayout.width()),
+                           static_cast<int>(m_tilesetLayout.height()), QImage::Format_RGB888);
+        if (m_tileset.isNull())
+            return m_console.Fail(kExitFailure, NoRoomForTileset(m_count));
+        m_tileset.fill(Qt::black);
+        return kExitSuccess;
+    }
+
     int makeTiles()
     {
         IceGenerator generator(*m_source, [this] { return m_seed; });
@@ -402,11 +453,13 @@ private:
             return commit(*failure);
         if (!placeOnSheet(i))
             return commit(NoRoomForSheet(m_count));
+        if (!placeInTileset(i))
+            return commit(NoRoomForTileset(m_count));
 
         std::string lines;
-        // A sheet-only batch has one line, for the whole sheet.
+        // A batch that writes only a sheet or a tileset has a line for each of those alone.
         if (command && PrintsRemakeLines(m_options)
-            && (tileFile || previewFile || !m_options.sheetFile))
+            && (tileFile || previewFile || (!m_options.sheetFile && !m_options.tilesetFile)))
             lines += *command + '\n';
         if (m_options.stats)
             lines += StatsLine(stats);
@@ -450,6 +503,15 @@ private:
                            (i / m_sheetColumns) * PreviewCanvas::kHeight);
     }
 
+    // An edge set's tiles fit only where their edges' kinds meet, not beside themselves.
+    bool placeInTileset(int i)
+    {
+        return m_tileset.isNull()
+               || CopyTileInto(m_tileset, CanvasImage(m_canvases->tile),
+                               m_tilesetLayout.tileLeft(i), m_tilesetLayout.tileTop(i),
+                               m_tilesetLayout.extrude, !m_options.edgeSet);
+    }
+
     bool chunkIsFull() const
     {
         const ChunkLimits &limits = m_process.chunks;
@@ -487,6 +549,29 @@ private:
         return printSheetLine();
     }
 
+    // The picture and its .tsx file as one group: both are on disk before either takes its name,
+    // so a failure on the way leaves both as they were.
+    int writeTileset()
+    {
+        if (!m_options.tilesetFile)
+            return kExitSuccess;
+        const std::string &name = *m_options.tilesetFile;
+        std::optional<std::string> command;
+        if (!m_seeds.empty())
+            command = TilesetRemakeCommand(m_options, m_seeds.front());
+        ImageFile description;
+        description.fileName = *TilesetFileName(name);
+        description.bytes =
+            TilesetFileText(m_tilesetLayout, name, m_options.matchingEdges, m_options.edgeSet);
+        if (const auto failure = WriteImageFiles(
+                {{m_tileset, name, FormatOf(m_options, name), encodingFor(command)}, description}))
+            return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
+        m_tileset = QImage();
+        if (!command || !PrintsRemakeLines(m_options))
+            return kExitSuccess;
+        return m_console.Print(m_textOut, *command + '\n');
+    }
+
     // The line that remakes the whole sheet, wherever the tiles have seeds.
     std::optional<std::string> sheetCommand() const
     {
@@ -496,14 +581,15 @@ private:
     }
 
     // The palette of every picture the run writes: the columns', then the black of a sheet's
-    // empty cells where that adds a colour, as it does to the sheet's own palette.
+    // empty cells or a tileset's gaps where that adds a colour, as it does to their own palette.
     int writePaletteFile()
     {
         if (!m_options.paletteFile)
             return kExitSuccess;
         std::vector<PaletteEntry> palette = m_palette;
         const RgbColor black = RgbColor::fromComponents(0, 0, 0);
-        const bool emptyCells = m_options.sheetFile && m_count % m_sheetColumns != 0;
+        const bool emptyCells = (m_options.sheetFile && m_count % m_sheetColumns != 0)
+                                || (m_options.tilesetFile && m_tilesetLayout.hasGaps());
         if (emptyCells && std::none_of(palette.begin(), palette.end(), [&](const PaletteEntry &e) {
                 return e.colour == black;
             }))
@@ -550,6 +636,7 @@ private:
     const Console &m_console = GenConsole();
     const int m_count;
     const int m_sheetColumns;
+    const TilesetLayout m_tilesetLayout;
     int m_textOut = STDOUT_FILENO;
 
     std::unique_ptr<RandomSource> m_source;
@@ -563,6 +650,7 @@ private:
     std::unique_ptr<IceCanvases> m_canvases;
     float m_seed = 0.0F;
     QImage m_sheet;
+    QImage m_tileset;
 
     ImageBatch m_batch;
     std::vector<std::string> m_waitingLines; // one for each staged tile

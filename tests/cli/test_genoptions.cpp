@@ -159,6 +159,43 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"SheetTooWide",
                        {"--count", "1025", "--sheet", "s.bmp"},
                        "--sheet holds at most 1024 previews"},
+        UsageErrorCase{"TilesetLayoutWithoutATileset",
+                       {"--tile", "t.bmp", "--spacing", "2"},
+                       "--spacing lays out a tileset, and no --tileset is given"},
+        UsageErrorCase{"NegativeMargin",
+                       {"--tileset", "s.png", "--margin", "-1"},
+                       "--margin wants a whole number from 0 to 31, not \"-1\""},
+        // As wide as a cell, the margin would be counted as one more column.
+        UsageErrorCase{"MarginOfACell",
+                       {"--tileset", "s.png", "--margin=32"},
+                       "--margin wants a whole number from 0 to 31"},
+        UsageErrorCase{"ExtrusionBeyondTheTile",
+                       {"--tileset", "s.png", "--extrude", "33"},
+                       "--extrude wants a whole number from 0 to 32"},
+        UsageErrorCase{"NoTilesetColumns",
+                       {"--tileset", "s.png", "--tileset-columns", "0"},
+                       "--tileset-columns wants a whole number from 1 to 4096"},
+        UsageErrorCase{"TilesetToStandardOutput",
+                       {"--tileset", "-", "--format", "png"},
+                       "--tileset - would send a tileset to standard output"},
+        UsageErrorCase{"TilesetWithoutAnImageEnding",
+                       {"--tileset", "set"},
+                       "--tileset wants a name ending in .png or .bmp, as its .tsx file takes the "
+                       "name with that ending replaced, not \"set\""},
+        UsageErrorCase{"TilesetOfAnUnwrittenFormat",
+                       {"--tileset", "set.jpg", "--format", "png"},
+                       "--tileset wants a name ending in .png or .bmp"},
+        // The .tsx file is UTF-8 text, which these bytes are not; the directory may be any.
+        UsageErrorCase{"TilesetNameNotUtf8",
+                       {"--tileset", "d\xE9/caf\xE9.png"},
+                       "--tileset \"d\\xE9/caf\\xE9.png\" is not plain UTF-8 text"},
+        UsageErrorCase{"TilesetTooManyTiles",
+                       {"--count", "4097", "--tile", "t%d.bmp", "--tileset", "s.png"},
+                       "--tileset holds at most 4096 tiles, not 4097"},
+        UsageErrorCase{"TilesetTooLarge",
+                       {"--count", "4096", "--tileset", "s.png", "--spacing", "256"},
+                       "--tileset would be 18176 x 18176 pixels, more than the 67108864 a tileset "
+                       "may hold"},
         // What is echoed is shortened, and shown with its control characters and stray bytes
         // escaped.
         UsageErrorCase{"HugeArgument", {hugeArgument()}, hugeExcerpt()},
@@ -302,6 +339,11 @@ TEST_P(GenOptionsAccepted, GivesTheExpectedOptions)
     EXPECT_EQ(actual.matchingEdges, expected.matchingEdges);
     EXPECT_EQ(actual.edgeSet, expected.edgeSet);
     EXPECT_EQ(actual.setIndex, expected.setIndex);
+    EXPECT_EQ(actual.tilesetFile, expected.tilesetFile);
+    EXPECT_EQ(actual.tilesetColumns, expected.tilesetColumns);
+    EXPECT_EQ(actual.margin, expected.margin);
+    EXPECT_EQ(actual.spacing, expected.spacing);
+    EXPECT_EQ(actual.extrude, expected.extrude);
     EXPECT_EQ(actual.stats, expected.stats);
     EXPECT_EQ(actual.help, expected.help);
     EXPECT_EQ(actual.version, expected.version);
@@ -356,6 +398,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](GenOptions &o) {
                          o.indexed = true;
                          o.paletteFile = "Ice.GPL";
+                     }},
+        // Any case of ending, and the largest layout within the bounds.
+        AcceptedCase{"TilesetWithItsLayout",
+                     {"--count", "16", "--tileset", "d\xE9/Set.BMP", "--tileset-columns=4",
+                      "--margin", "31", "--spacing", "0", "--extrude", "32"},
+                     [](GenOptions &o) {
+                         o.count = 16;
+                         o.tilesetFile = "d\xE9/Set.BMP";
+                         o.tilesetColumns = 4;
+                         o.margin = 31;
+                         o.spacing = 0;
+                         o.extrude = 32;
                      }},
         AcceptedCase{"InlineForm", {"--red=0=12"}, [](GenOptions &o) { o.columns[0].red = "12"; }},
         // Taken as typed: the entries read the number later, so blanks and letters stay.

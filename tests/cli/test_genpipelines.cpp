@@ -439,7 +439,10 @@ TEST_P(GenToolSheet, LaysThePreviewsOutInRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GenToolSheet,
-                         testing::Values(GridCase{"OneRowByDefault", 3, 0, QSize(3, 1)},
+                         testing::Values(GridCase{"NearSquareByDefault", 3, 0, QSize(2, 2)},
+                                         GridCase{"NearSquareWiderThanHigh", 5, 0, QSize(3, 2)},
+                                         GridCase{"SquareByDefault", 9, 0, QSize(3, 3)},
+                                         GridCase{"OneByDefault", 1, 0, QSize(1, 1)},
                                          GridCase{"FullRows", 4, 2, QSize(2, 2)},
                                          GridCase{"LastRowPartFilled", 5, 2, QSize(2, 3)},
                                          GridCase{"OneColumn", 3, 1, QSize(1, 3)},

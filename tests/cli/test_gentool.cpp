@@ -579,6 +579,7 @@ TEST(GenToolBatch, MakesEveryVariantAndALineThatRemakesEach)
     EXPECT_FALSE(tile("my tile 02.bmp") == tile("my tile 03.bmp"));
 }
 
+// Three previews make a grid of two by two by default, the last cell empty.
 TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
 {
     QTemporaryDir dir;
@@ -590,7 +591,7 @@ TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
     ASSERT_GE(sheetBytes.size(), 30);
     EXPECT_EQ(sheetBytes.at(28), 24) << "not 24 bits per pixel";
     const QImage sheet(dir.filePath(QStringLiteral("sheet.bmp")));
-    ASSERT_EQ(sheet.size(), QSize(3 * 256, 256));
+    ASSERT_EQ(sheet.size(), QSize(2 * 256, 2 * 256));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         const QImage preview(dir.filePath(QStringLiteral("p%1.bmp").arg(i + 1)));
@@ -598,7 +599,8 @@ TEST(GenToolBatch, SheetHoldsThePreviewsLeftToRight)
         int mismatches = 0;
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x)
-                mismatches += pixelAt(sheet, i * 256 + x, y) != pixelAt(preview, x, y);
+                mismatches +=
+                    pixelAt(sheet, i % 2 * 256 + x, i / 2 * 256 + y) != pixelAt(preview, x, y);
         }
         EXPECT_EQ(mismatches, 0);
     }
@@ -755,6 +757,22 @@ INSTANTIATE_TEST_SUITE_P(
         Attack{"SheetIsAPreview", "", R"sh("$GEN" --seed 1 --preview p.bmp --sheet p.bmp)sh", 2,
                R"sh(--preview "p.bmp" and --sheet "p.bmp" name the same file)sh",
                R"sh([ -z "$(ls -A)" ])sh"},
+        // The .tsx file beside a tileset is an output like any other.
+        Attack{"ATileIsTheTilesetsTsxFile", "",
+               R"sh("$GEN" --seed 1 --tile ./set.tsx --tileset set.png)sh", 2,
+               R"sh(--tile "./set.tsx" and --tileset "set.tsx" name the same file)sh",
+               R"sh([ -z "$(ls -A)" ])sh"},
+        // A tileset is both files or neither: the tiles before stay, the old files stay whole.
+        Attack{
+            "TsxThatIsADirectoryKeepsTheOldPicture", "echo old > set.png && mkdir set.tsx",
+            R"sh("$GEN" --count 2 --seed 1 --tile 't%d.bmp' --tileset set.png)sh", 1,
+            R"sh(Cannot write "set.tsx": it is a directory.)sh",
+            R"sh([ "$(cat set.png)" = old ] && [ "$(ls -A | tr '\n' ' ')" = "set.png set.tsx t1.bmp t2.bmp " ])sh"},
+        Attack{
+            "PictureThatIsADirectoryKeepsTheOldTsx", "echo old > set.tsx && mkdir set.png",
+            R"sh("$GEN" --count 2 --seed 1 --tileset set.png)sh", 1,
+            R"sh(Cannot write "set.png": it is a directory.)sh",
+            R"sh([ "$(cat set.tsx)" = old ] && [ "$(ls -A | tr '\n' ' ')" = "set.png set.tsx " ])sh"},
         // The shell opens the file before the tool starts: standard output is a named output.
         Attack{"StandardOutputAppendedToThePreview", "printf old > p.bmp",
                R"sh("$GEN" --seed 1 --format bmp --tile - --preview p.bmp >> p.bmp)sh", 2,
