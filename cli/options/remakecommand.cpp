@@ -171,12 +171,10 @@ std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
 std::string TilesetRemakeCommand(const GenOptions &options, float firstSeed)
 {
     CommandLine command(options, firstSeed);
+    if (options.setIndex)
+        command.add("--set-index", std::to_string(*options.setIndex));
     if (options.count)
         command.add("--count", std::to_string(*options.count));
-    if (options.matchingEdges)
-        command.add("--matching-edges");
-    if (options.edgeSet)
-        command.add("--edge-set");
     if (options.format)
         command.add("--format", FormatName(*options.format));
     if (options.indexed)

@@ -558,7 +558,7 @@ private:
         const std::string &name = *m_options.tilesetFile;
         std::optional<std::string> command;
         if (!m_seeds.empty())
-            command = TilesetRemakeCommand(m_options, m_seeds.front());
+            command = TilesetRemakeCommand(m_options, m_setSeed.value_or(m_seeds.front()));
         ImageFile description;
         description.fileName = *TilesetFileName(name);
         description.bytes =

@@ -221,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "--count 3 --seed 8 --matching-edges --tile 't%d.png' --preview 'p%d.bmp'", 3},
         ReplayCase{"EdgeSetAndSheet", "--edge-set --tile 'e%02d.png' --sheet s.png --stats", 17},
         ReplayCase{"OneTileOfAVariantSetWithoutSeed", "--matching-edges --set-index 5 --tile t.png",
+                   1},
+        // A tileset's line names the set's first seed and its mode once.
+        ReplayCase{"VariantSetTileset", "--count 4 --seed 100 --matching-edges --tileset s.png", 1},
+        ReplayCase{"EdgeSetTilesetAndTiles",
+                   "--edge-set --seed 3 --tile 'e%d.bmp' --tileset s.png --extrude 1", 17},
+        ReplayCase{"TilesetOfOneSetTile", "--edge-set --set-index 6 --tileset s.bmp --margin 2",
                    1}),
     [](const testing::TestParamInfo<ReplayCase> &info) { return info.param.name; });
 
