@@ -95,9 +95,7 @@ std::optional<std::string> WriteInto(const ImageTarget &target)
         if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
             return Failure(target.fileName, SystemReason(errno));
     }
-    if (const int error = WriteAll(
-            fd.get(), {target.bytes.constData(), static_cast<std::size_t>(target.bytes.size())});
-        error != 0)
+    if (const int error = WriteAll(fd.get(), target.bytes); error != 0)
         return Failure(target.fileName, SystemReason(error));
     if (target.way == WriteWay::InPlace && ::fdatasync(fd.get()) != 0)
         return Failure(target.fileName, SystemReason(errno));

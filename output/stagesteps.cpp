@@ -6,8 +6,6 @@
 #include "systemcalls.h"
 #include "temporaryregistry.h"
 
-#include <QBuffer>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -71,15 +69,14 @@ std::optional<std::string> FollowLinks(const std::string &name, int *error)
     return std::nullopt;
 }
 
-// The file's bytes onto the device: given, or the picture encoded.
-bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
+// The file's bytes into the sink: given, or the picture encoded.
+bool Encode(const ImageFile &file, ByteSink &sink, std::string *reason)
 {
     if (!file.bytes)
-        return EncodeImage(file.image, file.format, device, reason, file.encoding);
-    const auto size = static_cast<qint64>(file.bytes->size());
-    if (device.write(file.bytes->data(), size) == size)
+        return EncodeImage(file.picture, file.format, sink, reason, file.encoding);
+    if (sink.Write(*file.bytes))
         return true;
-    *reason = device.errorString().toStdString();
+    *reason = sink.reason();
     if (reason->empty())
         *reason = "the file could not be written whole";
     return false;
@@ -148,12 +145,12 @@ std::optional<std::string> ResolveTarget(ImageTarget &target)
 
 std::optional<std::string> EncodeInMemory(ImageTarget &target)
 {
-    QBuffer buffer(&target.bytes);
-    buffer.open(QIODevice::WriteOnly);
+    MemorySink sink;
     std::string reason;
-    if (!Encode(*target.file, buffer, &reason))
+    if (!Encode(*target.file, sink, &reason))
         return Failure(target.fileName, reason);
-    target.size = static_cast<std::uint64_t>(target.bytes.size());
+    target.bytes = std::move(sink.bytes());
+    target.size = target.bytes.size();
     return std::nullopt;
 }
 
@@ -202,7 +199,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
         return Failure(target.fileName,
                        device.error() != 0 ? SystemReason(device.error()) : reason);
     }
-    target.size = static_cast<std::uint64_t>(device.taken());
+    target.size = device.taken();
     if (keepWriter) {
         target.writer = std::move(fd);
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "genrun.h"
 
 #include "bytepath.h"
-#include "canvasimage.h"
 #include "descriptordevice.h"
 #include "errors.h"
 #include "fileidentity.h"
@@ -12,18 +11,16 @@
 #include "names.h"
 #include "outputnames.h"
 #include "palette.h"
+#include "picture.h"
 #include "remakecommand.h"
 #include "systemcalls.h"
 #include "uniformsreader.h"
 #include "versiontext.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -80,18 +77,18 @@ std::vector<float> ReadUniforms(const std::string &fileName, int standardInput)
     return reader.Finish();
 }
 
-// Pixels are copied row by row: a sheet of many previews is large, and a painter would convert
-// through a second buffer. Returns false when the converted preview cannot be had.
-bool CopyInto(QImage &sheet, const QImage &preview, int left, int top)
+// Pixels are copied row by row into the sheet's three bytes a pixel: a sheet of many previews is
+// large, and no second buffer is made on the way.
+void CopyInto(Picture &sheet, const PreviewCanvas &preview, int left, int top)
 {
-    const QImage rows = preview.convertToFormat(QImage::Format_RGB888);
-    if (rows.isNull())
-        return false;
-    const auto rowBytes = static_cast<std::size_t>(rows.width()) * 3;
-    for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(sheet.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3,
-                    rows.constScanLine(y), rowBytes);
-    return true;
+    for (int y = 0; y < PreviewCanvas::kHeight; ++y) {
+        std::uint8_t *out = sheet.mutableRow(top + y) + static_cast<std::ptrdiff_t>(left) * 3;
+        for (const RgbColor colour : preview.row(y)) {
+            *out++ = colour.red();
+            *out++ = colour.green();
+            *out++ = colour.blue();
+        }
+    }
 }
 
 // What a batch that stops leaves behind: the tiles before the failing one, each with its line.
@@ -335,12 +332,11 @@ private:
         if (!m_options.sheetFile)
             return kExitSuccess;
         const int sheetRows = (m_count + m_sheetColumns - 1) / m_sheetColumns;
-        m_sheet = QImage(m_sheetColumns * PreviewCanvas::kWidth, sheetRows * PreviewCanvas::kHeight,
-                         QImage::Format_RGB888);
+        // The cells no preview fills stay black, as a picture is made.
+        m_sheet = Picture::Allocate(m_sheetColumns * PreviewCanvas::kWidth,
+                                    sheetRows * PreviewCanvas::kHeight, PixelLayout::Rgb24);
         if (m_sheet.isNull())
             return m_console.Fail(kExitFailure, NoRoomForSheet(m_count));
-        // The cells no preview fills stay black.
-        m_sheet.fill(Qt::black);
         return kExitSuccess;
     }
 
@@ -377,8 +373,7 @@ private:
             command = RemakeCommand(m_options, m_seed, tileFile, previewFile);
         if (const auto failure = stage(tileFile, previewFile, encodingFor(command)))
             return commit(*failure);
-        if (!placeOnSheet(i))
-            return commit(NoRoomForSheet(m_count));
+        placeOnSheet(i);
 
         std::string lines;
         // A sheet-only batch has one line, for the whole sheet.
@@ -400,7 +395,7 @@ private:
                                      const EncodingOptions &encoding)
     {
         std::vector<ImageFile> files;
-        const auto addFile = [&](const std::optional<std::string> &name, const QImage &image) {
+        const auto addFile = [&](const std::optional<std::string> &name, const Picture &image) {
             if (!name)
                 return;
             if (*name == kStandardOutput) {
@@ -410,8 +405,8 @@ private:
                 files.push_back({image, *name, FormatOf(m_options, *name), encoding});
             }
         };
-        addFile(tileFile, CanvasImage(m_canvases->tile));
-        addFile(previewFile, CanvasImage(m_canvases->preview));
+        addFile(tileFile, CanvasPicture(m_canvases->tile));
+        addFile(previewFile, CanvasPicture(m_canvases->preview));
         if (m_toStandardOutput && m_toStandardOutput->isNull())
             return "not enough memory for the picture";
         if (m_batch.stagedGroups() == 0)
@@ -419,12 +414,11 @@ private:
         return m_batch.Stage(files);
     }
 
-    bool placeOnSheet(int i)
+    void placeOnSheet(int i)
     {
-        return m_sheet.isNull()
-               || CopyInto(m_sheet, CanvasImage(m_canvases->preview),
-                           (i % m_sheetColumns) * PreviewCanvas::kWidth,
-                           (i / m_sheetColumns) * PreviewCanvas::kHeight);
+        if (!m_sheet.isNull())
+            CopyInto(m_sheet, m_canvases->preview, (i % m_sheetColumns) * PreviewCanvas::kWidth,
+                     (i / m_sheetColumns) * PreviewCanvas::kHeight);
     }
 
     bool chunkIsFull() const
@@ -537,13 +531,13 @@ private:
     std::vector<RgbColor> m_paletteColours;
     std::unique_ptr<IceCanvases> m_canvases;
     float m_seed = 0.0F;
-    QImage m_sheet;
+    Picture m_sheet;
 
     ImageBatch m_batch;
     std::vector<std::string> m_waitingLines; // one for each staged tile
     int m_inPlace = 0;
     std::chrono::steady_clock::time_point m_chunkStart;
-    std::optional<QImage> m_toStandardOutput;
+    std::optional<Picture> m_toStandardOutput;
     EncodingOptions m_standardOutputEncoding;
 };
 
