@@ -433,9 +433,12 @@ private:
     int commit(const std::string &laterFailure = {})
     {
         const ImageBatch::Outcome outcome = m_batch.Commit();
-        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k) {
-            if (const int status = m_console.Print(m_textOut, m_waitingLines[k]);
-                status != kExitSuccess)
+        // The chunk's lines go out in one write, as they are all in place at once.
+        std::string lines;
+        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k)
+            lines += m_waitingLines[k];
+        if (!lines.empty()) {
+            if (const int status = m_console.Print(m_textOut, lines); status != kExitSuccess)
                 return status;
         }
         m_inPlace += static_cast<int>(outcome.groupsInPlace);
