@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -106,6 +107,29 @@ private:
     std::uint8_t m_lastIndex = 0;
 };
 
+// A row as a bitmap holds it, blue, green, red for each pixel, one loop for each layout: a batch
+// turns tens of millions of pixels so. Returns the end of what it wrote.
+char *BgrRow(const Picture &picture, const std::uint8_t *line, char *out)
+{
+    const auto width = static_cast<std::size_t>(picture.width());
+    if (picture.layout() == PixelLayout::Rgb24) {
+        for (std::size_t x = 0; x < width; ++x, line += 3, out += 3) {
+            out[0] = static_cast<char>(line[2]);
+            out[1] = static_cast<char>(line[1]);
+            out[2] = static_cast<char>(line[0]);
+        }
+        return out;
+    }
+    for (std::size_t x = 0; x < width; ++x, line += 4, out += 3) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, line, 4);
+        out[0] = static_cast<char>(Blue(word));
+        out[1] = static_cast<char>(Green(word));
+        out[2] = static_cast<char>(Red(word));
+    }
+    return out;
+}
+
 // The header and the rows every earlier version wrote for a picture at 100 dots an inch, bottom
 // row first, byte for byte: files written before keep their bytes, and the golden tile its
 // checksum. An indexed picture has its palette (blue, green, red, 0 for each colour) between the
@@ -160,16 +184,15 @@ bool EncodeBmp(const Picture &picture, ByteSink &sink, std::string *reason, Inde
         for (std::uint64_t r = 0; r < rows; ++r, ++done) {
             const std::uint8_t *line = picture.row(static_cast<int>(height - 1 - done));
             char *pixel = out;
+            if (indexed == nullptr) {
+                pixel = BgrRow(picture, line, pixel);
+                std::fill(pixel, out + rowBytes, char{0});
+                out += rowBytes;
+                continue;
+            }
             for (std::uint64_t x = 0; x < width; ++x) {
-                const std::uint32_t rgb = picture.rgbAt(line, static_cast<int>(x));
-                if (indexed == nullptr) {
-                    pixel[0] = static_cast<char>(Blue(rgb));
-                    pixel[1] = static_cast<char>(Green(rgb));
-                    pixel[2] = static_cast<char>(Red(rgb));
-                    pixel += 3;
-                    continue;
-                }
-                const std::uint8_t index = indexed->IndexOf(rgb);
+                const std::uint8_t index =
+                    indexed->IndexOf(picture.rgbAt(line, static_cast<int>(x)));
                 if (bits == 8) {
                     *pixel++ = static_cast<char>(index);
                 } else if (x % 2 == 0) {
@@ -179,7 +202,7 @@ bool EncodeBmp(const Picture &picture, ByteSink &sink, std::string *reason, Inde
                     ++pixel;
                 }
             }
-            if (indexed != nullptr && bits == 4 && width % 2 == 1)
+            if (bits == 4 && width % 2 == 1)
                 ++pixel;
             std::fill(pixel, out + rowBytes, char{0});
             out += rowBytes;
