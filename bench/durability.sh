@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# What a batch's durability costs: frostloom-gen making COUNT tiles with their previews, against
-# writing the very same files once with one flush of the file system (bench/flush_once.cpp).
-# The two run alternately, so that the disk's moods fall on both alike; the figure is the median
-# of the ratios of PAIRS pairs.
+# What a batch's durability costs: frostloom-gen making COUNT tiles with their previews, its whole
+# run timed from outside, against the least writing the very same files can cost: each created and
+# written once, one flush of the file system, the renames, one flush of the directory, timed by
+# bench/flush_once.cpp itself after it made and encoded them in memory. The two run alternately,
+# so that the disk's moods fall on both alike; the figure is the median of the ratios of PAIRS
+# pairs.
 # Usage: bench/durability.sh [BUILD_DIR] [COUNT] [PAIRS]   (defaults: build, 1000, 7)
 set -euo pipefail
 
@@ -18,9 +20,7 @@ done
 # Beside the build, on the file system the project lives on, not a memory-backed /tmp.
 work=$(mktemp -d "$build/durability.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-mkdir "$work/reference" "$work/out"
-"$gen" --count "$count" --seed 1 --tile "$work/reference/t%d.bmp" \
-    --preview "$work/reference/p%d.bmp" >/dev/null
+mkdir "$work/out"
 
 now() { date +%s%N; }
 batch_ms=() floor_ms=() ratios=()
@@ -31,9 +31,7 @@ for ((i = 1; i <= pairs; i++)); do
         >/dev/null
     batch=$(( ($(now) - start) / 1000000 ))
     rm -f "$work"/out/*; sync
-    start=$(now)
-    "$floor" "$work/reference" "$work/out"
-    once=$(( ($(now) - start) / 1000000 ))
+    once=$("$floor" "$count" "$work/out")
     batch_ms+=("$batch") floor_ms+=("$once")
     ratios+=("$(awk -v a="$batch" -v b="$once" 'BEGIN { printf "%.3f", a / b }')")
     echo "pair $i: batch $batch ms, written once $once ms, ratio ${ratios[-1]}"

@@ -1,17 +1,29 @@
-// The least a batch's writing can cost: every file of a directory written again under a
-// temporary name beside its target, one flush of the whole file system, then the renames and
-// one flush of the directory. bench/durability.sh sets a batch of frostloom-gen against it.
-// Usage: flush-once SOURCE_DIR TARGET_DIR
+// The least a batch's writing can cost, set beside frostloom-gen by bench/durability.sh: the
+// same tiles and previews, from the same seeds through the same generator and encoder, made and
+// encoded into memory before the clock starts. Timed is only the writing: each file created
+// under a temporary name beside its target and written in one call, one flush of the file
+// system, the renames, one flush of the directory. Prints the milliseconds that took.
+// Usage: flush-once COUNT TARGET_DIR   (writes tN.bmp and pN.bmp for seeds 1 to COUNT)
+#include "colorcolumn.h"
+#include "icegenerator.h"
+#include "imageencoding.h"
+#include "outputnames.h"
+#include "picture.h"
+#include "randomsource.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace frostloom;
 
 namespace {
 
@@ -21,29 +33,15 @@ int fail(const std::string &what)
     return 1;
 }
 
-bool readWhole(const std::string &path, std::string *bytes)
+std::string Encoded(const Picture &picture)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char chunk[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
-        bytes->append(chunk, static_cast<std::size_t>(got));
-    ::close(fd);
-    return got == 0;
-}
-
-bool writeWhole(int fd, const std::string &bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (step < 0)
-            return false;
-        done += static_cast<std::size_t>(step);
+    MemorySink sink;
+    std::string reason;
+    if (!EncodeImage(picture, ImageFormat::Bmp, sink, &reason)) {
+        std::fprintf(stderr, "flush-once: %s\n", reason.c_str());
+        std::exit(1);
     }
-    return true;
+    return std::move(sink.bytes());
 }
 
 } // namespace
@@ -51,29 +49,36 @@ bool writeWhole(int fd, const std::string &bytes)
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: flush-once SOURCE_DIR TARGET_DIR\n");
+        std::fprintf(stderr, "usage: flush-once COUNT TARGET_DIR\n");
         return 2;
     }
-    const std::string source = argv[1];
+    const int count = std::atoi(argv[1]);
     const std::string target = argv[2];
-    std::vector<std::pair<std::string, std::string>> files; // name, bytes
-    DIR *dir = ::opendir(source.c_str());
-    if (dir == nullptr)
-        return fail(source);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string bytes;
-        if (!readWhole(source + "/" + entry->d_name, &bytes))
-            return fail(source + "/" + entry->d_name);
-        files.emplace_back(entry->d_name, std::move(bytes));
-    }
-    ::closedir(dir);
 
+    ColumnSettings settings;
+    for (int k = 0; k < kColumnCount; ++k)
+        settings[static_cast<std::size_t>(k)] = ReadColumnSetting({k, DefaultTexts(k)});
+    const std::vector<float> seeds = ConsecutiveSeeds(1.0F, count);
+    BuiltinRandomSource source;
+    float seed = 0.0F;
+    IceGenerator generator(source, [&seed] { return seed; });
+    IceCanvases canvases;
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (int i = 0; i < count; ++i) {
+        seed = seeds[static_cast<std::size_t>(i)];
+        ResetCanvases(canvases, settings[kIceColumn].colour);
+        generator.Generate(settings, canvases);
+        const std::string index = std::to_string(i + 1);
+        files.emplace_back("t" + index + ".bmp", Encoded(CanvasPicture(canvases.tile)));
+        files.emplace_back("p" + index + ".bmp", Encoded(CanvasPicture(canvases.preview)));
+    }
+
+    const auto start = std::chrono::steady_clock::now();
     for (const auto &[name, bytes] : files) {
         const std::string temporary = target + "/.tmp-" + name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 || !writeWhole(fd, bytes) || ::close(fd) != 0)
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
+            || ::close(fd) != 0)
             return fail(temporary);
     }
     const int directory = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,6 +90,9 @@ int main(int argc, char *argv[])
     }
     if (::fsync(directory) != 0)
         return fail(target);
+    const auto took = std::chrono::steady_clock::now() - start;
     ::close(directory);
+    std::printf("%lld\n", static_cast<long long>(
+                              std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     return 0;
 }

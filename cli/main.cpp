@@ -2,9 +2,6 @@
 #include "genrun.h"
 #include "temporaryregistry.h"
 
-#include <QString>
-#include <QtGlobal>
-
 #include <cerrno>
 #include <csignal>
 #include <exception>
@@ -35,14 +32,6 @@ void HoldClosedStandardStreams()
     }
 }
 
-// Every failure Qt could warn of here is checked and reported in the tool's own words; its
-// warnings would only add stray lines to the terminal.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtFatalMsg)
-        static_cast<void>(GenConsole().Fail(kExitFailure, message.toStdString()));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,7 +42,6 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     // A batch stopped from outside leaves none of its hidden temporaries behind.
     RemoveTemporariesOnSignals();
-    qInstallMessageHandler(QuietQtMessages);
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         return RunGenCommandLine(args);

@@ -27,22 +27,26 @@ std::optional<std::string> SortByFileSystem(const std::vector<ImageTarget *> &ta
                                             OpenDirectories &directories,
                                             std::map<dev_t, Waiting> &byFileSystem)
 {
+    // A batch's files mostly share one directory: it is opened and looked at once.
+    std::map<std::string, dev_t> deviceOf;
     for (ImageTarget *target : targets) {
         if (target->way != WriteWay::Replace)
             continue;
         const std::string directory = DirectoryOf(target->path);
         auto [place, fresh] = directories.try_emplace(directory);
-        if (fresh)
+        if (fresh) {
             place->second =
                 Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat status
-        {
-        };
-        if (!place->second.valid() || ::fstat(place->second.get(), &status) != 0) {
-            return "Cannot open the directory \"" + DisplayName(directory)
-                   + "\": " + SystemReason(errno) + ".";
+            struct stat status
+            {
+            };
+            if (!place->second.valid() || ::fstat(place->second.get(), &status) != 0) {
+                return "Cannot open the directory \"" + DisplayName(directory)
+                       + "\": " + SystemReason(errno) + ".";
+            }
+            deviceOf[directory] = status.st_dev;
         }
-        Waiting &waiting = byFileSystem[status.st_dev];
+        Waiting &waiting = byFileSystem[deviceOf.at(directory)];
         waiting.targets.push_back(target);
         waiting.directory = directory;
     }
@@ -95,9 +99,7 @@ std::optional<std::string> WriteInto(const ImageTarget &target)
         if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
             return Failure(target.fileName, SystemReason(errno));
     }
-    if (const int error = WriteAll(
-            fd.get(), {target.bytes.constData(), static_cast<std::size_t>(target.bytes.size())});
-        error != 0)
+    if (const int error = WriteAll(fd.get(), target.bytes); error != 0)
         return Failure(target.fileName, SystemReason(error));
     if (target.way == WriteWay::InPlace && ::fdatasync(fd.get()) != 0)
         return Failure(target.fileName, SystemReason(errno));

@@ -2,8 +2,6 @@
 
 #include "systemcalls.h"
 
-#include <QString>
-
 namespace frostloom {
 
 namespace {
@@ -15,10 +13,8 @@ constexpr std::size_t kRun = 64 * 1024;
 DescriptorDevice::DescriptorDevice(int fd) : m_fd(fd)
 {
     m_pending.reserve(kRun);
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-// What is still gathered is dropped, not written: a caller that never flushed has given up.
 DescriptorDevice::~DescriptorDevice() = default;
 
 bool DescriptorDevice::flushAll()
@@ -30,31 +26,29 @@ bool DescriptorDevice::flushAll()
     return error == 0 || fail(error);
 }
 
-qint64 DescriptorDevice::readData(char *, qint64)
-{
-    return -1;
-}
-
-qint64 DescriptorDevice::writeData(const char *data, qint64 size)
+bool DescriptorDevice::Write(std::string_view bytes)
 {
     if (m_error != 0)
-        return -1;
-    const auto bytes = static_cast<std::size_t>(size);
-    m_taken += size;
-    if (m_pending.size() + bytes > kRun && !flushAll())
-        return -1;
-    if (bytes >= kRun) {
-        const int error = WriteAll(m_fd, {data, bytes});
-        return error == 0 ? size : (fail(error), -1);
+        return false;
+    m_taken += bytes.size();
+    if (m_pending.size() + bytes.size() > kRun && !flushAll())
+        return false;
+    if (bytes.size() >= kRun) {
+        const int error = WriteAll(m_fd, bytes);
+        return error == 0 || fail(error);
     }
-    m_pending.insert(m_pending.end(), data, data + bytes);
-    return size;
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+std::string DescriptorDevice::reason() const
+{
+    return m_error != 0 ? SystemReason(m_error) : std::string();
 }
 
 bool DescriptorDevice::fail(int error)
 {
     m_error = error;
-    setErrorString(QString::fromStdString(SystemReason(error)));
     return false;
 }
 

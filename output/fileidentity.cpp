@@ -1,15 +1,18 @@
 #include "fileidentity.h"
 
 #include "bytepath.h"
+#include "casefoldingtable.h"
 #include "filelook.h"
 #include "names.h"
 #include "systemcalls.h"
 
-#include <QStringDecoder>
-
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -143,6 +146,56 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     return identity;
 }
 
+// The code points of well-formed UTF-8: no overlong form, no surrogate, nothing above U+10FFFF;
+// nothing for any other bytes.
+std::optional<std::u32string> DecodeUtf8(const std::string &bytes)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80U              ? 1
+                                   : (lead & 0xE0U) == 0xC0U ? 2
+                                   : (lead & 0xF0U) == 0xE0U ? 3
+                                   : (lead & 0xF8U) == 0xF0U ? 4
+                                                             : 0;
+        if (length == 0 || bytes.size() - i < length)
+            return std::nullopt;
+        char32_t c = length == 1 ? lead : lead & (0x7FU >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0U) != 0x80U)
+                return std::nullopt;
+            c = c << 6U | (next & 0x3FU);
+        }
+        constexpr std::array<char32_t, 5> kLeast{0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        text.push_back(c);
+        i += length;
+    }
+    return text;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    const auto put = [&](std::uint32_t byte) { out.push_back(static_cast<char>(byte)); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0U | c >> 6U);
+        put(0x80U | (c & 0x3FU));
+    } else if (c < 0x10000) {
+        put(0xE0U | c >> 12U);
+        put(0x80U | (c >> 6U & 0x3FU));
+        put(0x80U | (c & 0x3FU));
+    } else {
+        put(0xF0U | c >> 18U);
+        put(0x80U | (c >> 12U & 0x3FU));
+        put(0x80U | (c >> 6U & 0x3FU));
+        put(0x80U | (c & 0x3FU));
+    }
+}
+
 } // namespace
 
 bool IgnoresCase(unsigned long magic, std::string_view mountType)
@@ -166,16 +219,22 @@ bool IgnoresCase(unsigned long magic, std::string_view mountType)
 
 std::string CaseFolded(const std::string &name)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    if (!decoder.hasError()) {
-        const QByteArray folded = text.toCaseFolded().toUtf8();
-        return {folded.constData(), static_cast<std::size_t>(folded.size())};
+    const auto text = DecodeUtf8(name);
+    if (!text) {
+        std::string folded = name;
+        for (char &c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
     }
-    std::string folded = name;
-    for (char &c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    std::string folded;
+    folded.reserve(name.size());
+    for (const char32_t c : *text) {
+        const auto found =
+            std::lower_bound(kCaseFolds.begin(), kCaseFolds.end(), c,
+                             [](const CaseFold &fold, char32_t key) { return fold.from < key; });
+        AppendUtf8(folded, found != kCaseFolds.end() && found->from == c ? found->to : c);
     }
     return folded;
 }

@@ -1,18 +1,14 @@
 #include "imageencoding.h"
 
-#include <QByteArray>
-#include <QIODevice>
-#include <QImageWriter>
-#include <QList>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -23,10 +19,9 @@ namespace {
 
 constexpr std::size_t kBmpHeaderBytes = 54;
 
-// Every file says 100 dots an inch, whatever resolution the picture carries: the window's image
-// takes the screen's, frostloom-gen's Qt's default, and one tile must be the same bytes from
-// either program. 3937 is what the files said wherever no screen lent its own.
-constexpr int kPixelsPerMetre = 3937;
+// Every file says 100 dots an inch, whatever screen the window is on: one tile must be the same
+// bytes from either program. 3937 is what the files have always said.
+constexpr std::uint32_t kPixelsPerMetre = 3937;
 
 void PutLittleEndian(std::array<char, kBmpHeaderBytes> &header, std::size_t at, std::uint32_t value)
 {
@@ -34,14 +29,27 @@ void PutLittleEndian(std::array<char, kBmpHeaderBytes> &header, std::size_t at, 
         header[at + i] = static_cast<char>((value >> (8U * i)) & 0xFFU);
 }
 
-bool Put(QIODevice &device, const char *bytes, std::size_t size, std::string *reason)
+bool Put(ByteSink &sink, std::string_view bytes, std::string *reason)
 {
-    if (device.write(bytes, static_cast<qint64>(size)) == static_cast<qint64>(size))
+    if (sink.Write(bytes))
         return true;
-    *reason = device.errorString().toStdString();
+    *reason = sink.reason();
     if (reason->empty())
         *reason = "the picture could not be written whole";
     return false;
+}
+
+std::uint8_t Red(std::uint32_t rgb)
+{
+    return static_cast<std::uint8_t>(rgb >> 16U);
+}
+std::uint8_t Green(std::uint32_t rgb)
+{
+    return static_cast<std::uint8_t>(rgb >> 8U);
+}
+std::uint8_t Blue(std::uint32_t rgb)
+{
+    return static_cast<std::uint8_t>(rgb);
 }
 
 // The colours of an indexed picture and the index of each.
@@ -49,16 +57,15 @@ class IndexedColours
 {
 public:
     // False, with the reason, when the picture holds more colours than a palette takes.
-    bool Take(const QImage &rows, const std::vector<RgbColor> &leading, std::string *reason)
+    bool Take(const Picture &picture, const std::vector<RgbColor> &leading, std::string *reason)
     {
         for (const RgbColor colour : leading)
             add(colour.pixel() & kRgbMask);
-        const bool threeBytes = rows.format() == QImage::Format_RGB888;
-        QRgb last = kNoPixel;
-        for (int y = 0; y < rows.height(); ++y) {
-            const uchar *line = rows.constScanLine(y);
-            for (int x = 0; x < rows.width(); ++x) {
-                const QRgb rgb = PixelAt(line, x, threeBytes);
+        std::uint32_t last = kNoPixel;
+        for (int y = 0; y < picture.height(); ++y) {
+            const std::uint8_t *line = picture.row(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::uint32_t rgb = picture.rgbAt(line, x);
                 if (rgb != last && m_index.find(rgb) == m_index.end())
                     add(rgb);
                 last = rgb;
@@ -71,7 +78,7 @@ public:
         return true;
     }
 
-    std::uint8_t IndexOf(QRgb rgb)
+    std::uint8_t IndexOf(std::uint32_t rgb)
     {
         if (rgb != m_last) {
             m_last = rgb;
@@ -80,43 +87,57 @@ public:
         return m_lastIndex;
     }
 
-    // Opaque, as Qt's colour table wants them.
-    const QList<QRgb> &table() const { return m_table; }
-
-    static QRgb PixelAt(const uchar *line, int x, bool threeBytes)
-    {
-        if (threeBytes) {
-            const uchar *in = line + static_cast<std::ptrdiff_t>(x) * 3;
-            return qRgb(in[0], in[1], in[2]) & kRgbMask;
-        }
-        return reinterpret_cast<const QRgb *>(line)[x] & kRgbMask;
-    }
+    // Each colour as 0x00RRGGBB, in palette order.
+    const std::vector<std::uint32_t> &table() const { return m_table; }
 
 private:
-    static constexpr QRgb kRgbMask = 0x00FFFFFFU;
-    static constexpr qsizetype kMostColours = 256;
-    static constexpr QRgb kNoPixel = 0xFFFFFFFFU; // no pixel's value once masked
+    static constexpr std::uint32_t kRgbMask = 0x00FFFFFFU;
+    static constexpr std::size_t kMostColours = 256;
+    static constexpr std::uint32_t kNoPixel = 0xFFFFFFFFU; // no pixel's value once masked
 
-    void add(QRgb rgb)
+    void add(std::uint32_t rgb)
     {
         if (m_index.emplace(rgb, static_cast<std::uint8_t>(m_table.size())).second)
-            m_table.push_back(rgb | 0xFF000000U);
+            m_table.push_back(rgb);
     }
 
-    std::unordered_map<QRgb, std::uint8_t> m_index;
-    QList<QRgb> m_table;
-    QRgb m_last = kNoPixel;
+    std::unordered_map<std::uint32_t, std::uint8_t> m_index;
+    std::vector<std::uint32_t> m_table;
+    std::uint32_t m_last = kNoPixel;
     std::uint8_t m_lastIndex = 0;
 };
 
-// The header and the rows Qt's writer gives a picture with no alpha at 100 dots an inch, bottom
-// row first, byte for byte: files written before keep their bytes, and the golden tile its
-// checksum. An indexed picture has its palette (blue, green, red, 0 for each colour) between
-// the header and the rows.
-bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason, IndexedColours *indexed)
+// A row as a bitmap holds it, blue, green, red for each pixel, one loop for each layout: a batch
+// turns tens of millions of pixels so. Returns the end of what it wrote.
+char *BgrRow(const Picture &picture, const std::uint8_t *line, char *out)
 {
-    const auto width = static_cast<std::uint64_t>(image.width());
-    const auto height = static_cast<std::uint64_t>(image.height());
+    const auto width = static_cast<std::size_t>(picture.width());
+    if (picture.layout() == PixelLayout::Rgb24) {
+        for (std::size_t x = 0; x < width; ++x, line += 3, out += 3) {
+            out[0] = static_cast<char>(line[2]);
+            out[1] = static_cast<char>(line[1]);
+            out[2] = static_cast<char>(line[0]);
+        }
+        return out;
+    }
+    for (std::size_t x = 0; x < width; ++x, line += 4, out += 3) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, line, 4);
+        out[0] = static_cast<char>(Blue(word));
+        out[1] = static_cast<char>(Green(word));
+        out[2] = static_cast<char>(Red(word));
+    }
+    return out;
+}
+
+// The header and the rows every earlier version wrote for a picture at 100 dots an inch, bottom
+// row first, byte for byte: files written before keep their bytes, and the golden tile its
+// checksum. An indexed picture has its palette (blue, green, red, 0 for each colour) between the
+// header and the rows.
+bool EncodeBmp(const Picture &picture, ByteSink &sink, std::string *reason, IndexedColours *indexed)
+{
+    const auto width = static_cast<std::uint64_t>(picture.width());
+    const auto height = static_cast<std::uint64_t>(picture.height());
     const std::uint64_t colours = indexed != nullptr ? indexed->table().size() : 0;
     const std::uint64_t bits = indexed == nullptr ? 24 : colours <= 16 ? 4 : 8;
     const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
@@ -136,20 +157,20 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason, Inde
     PutLittleEndian(header, 22, static_cast<std::uint32_t>(height)); // positive: bottom-up
     PutLittleEndian(header, 26, 1U | static_cast<std::uint32_t>(bits << 16U)); // one plane
     PutLittleEndian(header, 34, static_cast<std::uint32_t>(pixelBytes));
-    PutLittleEndian(header, 38, static_cast<std::uint32_t>(kPixelsPerMetre));
-    PutLittleEndian(header, 42, static_cast<std::uint32_t>(kPixelsPerMetre));
+    PutLittleEndian(header, 38, kPixelsPerMetre);
+    PutLittleEndian(header, 42, kPixelsPerMetre);
     PutLittleEndian(header, 46, static_cast<std::uint32_t>(colours)); // colours used
-    if (!Put(device, header.data(), header.size(), reason))
+    if (!Put(sink, {header.data(), header.size()}, reason))
         return false;
     if (indexed != nullptr) {
-        std::vector<char> palette;
-        for (const QRgb rgb : indexed->table()) {
-            palette.push_back(static_cast<char>(qBlue(rgb)));
-            palette.push_back(static_cast<char>(qGreen(rgb)));
-            palette.push_back(static_cast<char>(qRed(rgb)));
+        std::string palette;
+        for (const std::uint32_t rgb : indexed->table()) {
+            palette.push_back(static_cast<char>(Blue(rgb)));
+            palette.push_back(static_cast<char>(Green(rgb)));
+            palette.push_back(static_cast<char>(Red(rgb)));
             palette.push_back(0);
         }
-        if (!Put(device, palette.data(), palette.size(), reason))
+        if (!Put(sink, palette, reason))
             return false;
     }
 
@@ -157,215 +178,296 @@ bool EncodeBmp(const QImage &image, QIODevice &device, std::string *reason, Inde
     // for a sheet however wide.
     const std::uint64_t rowsPerRun = std::max<std::uint64_t>(1, (64 * 1024) / rowBytes);
     std::vector<char> run(static_cast<std::size_t>(rowBytes * std::min(rowsPerRun, height)));
-    const bool threeBytes = image.format() == QImage::Format_RGB888;
     for (std::uint64_t done = 0; done < height;) {
         const std::uint64_t rows = std::min(rowsPerRun, height - done);
         char *out = run.data();
         for (std::uint64_t r = 0; r < rows; ++r, ++done) {
-            const int y = static_cast<int>(height - 1 - done);
+            const std::uint8_t *line = picture.row(static_cast<int>(height - 1 - done));
             char *pixel = out;
-            if (indexed != nullptr) {
-                const uchar *line = image.constScanLine(y);
-                for (std::uint64_t x = 0; x < width; ++x) {
-                    const std::uint8_t index = indexed->IndexOf(
-                        IndexedColours::PixelAt(line, static_cast<int>(x), threeBytes));
-                    if (bits == 8) {
-                        *pixel++ = static_cast<char>(index);
-                    } else if (x % 2 == 0) {
-                        *pixel = static_cast<char>(index << 4U); // the left pixel is the high half
-                    } else {
-                        *pixel = static_cast<char>(static_cast<unsigned char>(*pixel) | index);
-                        ++pixel;
-                    }
-                }
-                if (bits == 4 && width % 2 == 1)
+            if (indexed == nullptr) {
+                pixel = BgrRow(picture, line, pixel);
+                std::fill(pixel, out + rowBytes, char{0});
+                out += rowBytes;
+                continue;
+            }
+            for (std::uint64_t x = 0; x < width; ++x) {
+                const std::uint8_t index =
+                    indexed->IndexOf(picture.rgbAt(line, static_cast<int>(x)));
+                if (bits == 8) {
+                    *pixel++ = static_cast<char>(index);
+                } else if (x % 2 == 0) {
+                    *pixel = static_cast<char>(index << 4U); // the left pixel is the high half
+                } else {
+                    *pixel = static_cast<char>(static_cast<unsigned char>(*pixel) | index);
                     ++pixel;
-            } else if (threeBytes) {
-                const uchar *in = image.constScanLine(y);
-                for (std::uint64_t x = 0; x < width; ++x, in += 3, pixel += 3) {
-                    pixel[0] = static_cast<char>(in[2]);
-                    pixel[1] = static_cast<char>(in[1]);
-                    pixel[2] = static_cast<char>(in[0]);
-                }
-            } else {
-                const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (std::uint64_t x = 0; x < width; ++x, ++in, pixel += 3) {
-                    pixel[0] = static_cast<char>(qBlue(*in));
-                    pixel[1] = static_cast<char>(qGreen(*in));
-                    pixel[2] = static_cast<char>(qRed(*in));
                 }
             }
+            if (bits == 4 && width % 2 == 1)
+                ++pixel;
             std::fill(pixel, out + rowBytes, char{0});
             out += rowBytes;
         }
-        if (!Put(device, run.data(), static_cast<std::size_t>(out - run.data()), reason))
+        if (!Put(sink, {run.data(), static_cast<std::size_t>(out - run.data())}, reason))
             return false;
     }
     return true;
 }
 
-// The chunk's check value, by the library PNG itself is built on.
-std::uint32_t Crc32(const QByteArray &bytes)
-{
-    const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
-    return static_cast<std::uint32_t>(
-        ::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(bytes.size())));
-}
-
-void AppendBigEndian(QByteArray &bytes, std::uint32_t value)
+void AppendBigEndian(std::string &bytes, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU));
+        bytes.push_back(static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU));
 }
 
-QByteArray Chunk(const char *type, const QByteArray &data)
+// A chunk: its length, its type, its data and the check value of type and data, by the library
+// PNG itself is built on.
+std::string Chunk(std::string_view type, std::string_view data)
 {
-    QByteArray typed = QByteArray(type) + data;
-    QByteArray chunk;
+    std::string chunk;
+    chunk.reserve(12 + data.size());
     AppendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
-    chunk += typed;
-    AppendBigEndian(chunk, Crc32(typed));
+    chunk.append(type);
+    chunk.append(data);
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef *>(type.data()), 4);
+    // zlib takes a null buffer as a request for the initial value, whatever the length.
+    if (!data.empty())
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(data.data()),
+                      static_cast<uInt>(data.size()));
+    AppendBigEndian(chunk, static_cast<std::uint32_t>(crc));
     return chunk;
 }
 
-QByteArray TextChunk(const PngText &text)
+// Written as tEXt where the text is ASCII, as iTXt, uncompressed, where it is not.
+std::string TextChunk(const PngText &text)
 {
     const bool ascii = std::all_of(text.text.begin(), text.text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
-    QByteArray data(text.keyword.data(), static_cast<qsizetype>(text.keyword.size()));
-    data.append('\0');
-    if (!ascii) {
-        // Not compressed, method 0, no language tag, no translated keyword.
-        data.append('\0');
-        data.append('\0');
-        data.append('\0');
-        data.append('\0');
-    }
-    data.append(text.text.data(), static_cast<qsizetype>(text.text.size()));
+    std::string data = text.keyword;
+    data.push_back('\0');
+    // Not compressed, method 0, no language tag, no translated keyword.
+    if (!ascii)
+        data.append(4, '\0');
+    data.append(text.text);
     return Chunk(ascii ? "tEXt" : "iTXt", data);
 }
 
-// Passes Qt's PNG onto the device with chunks of our own right after the header: Qt's writer
-// puts a long text into a compressed zTXt, and an indexed picture whose palette happens to be
-// black, (1, 1, 1), ... into a grey one. Such a picture is given back its palette here: the
-// header says colour type 3 and the palette follows it, the rows being the same bytes.
-class PngChunkDevice : public QIODevice
+// The header: width, height, 8 bits a sample, RGB (2) or indexed (3), no interlace.
+std::string HeaderChunk(const Picture &picture, bool indexed)
+{
+    std::string data;
+    AppendBigEndian(data, static_cast<std::uint32_t>(picture.width()));
+    AppendBigEndian(data, static_cast<std::uint32_t>(picture.height()));
+    data.push_back(8);
+    data.push_back(indexed ? 3 : 2);
+    data.append(3, '\0');
+    return Chunk("IHDR", data);
+}
+
+std::string ResolutionChunk()
+{
+    std::string data;
+    AppendBigEndian(data, kPixelsPerMetre);
+    AppendBigEndian(data, kPixelsPerMetre);
+    data.push_back(1); // the unit is the metre
+    return Chunk("pHYs", data);
+}
+
+// Paeth's predictor: of left, above and upper left, the one nearest left + above - upper left.
+std::uint8_t Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+// The rows compressed into IDAT chunks of at most 64 KiB as they come, so that a sheet's rows
+// are never held whole, compressed or not.
+class PngRows
 {
 public:
-    PngChunkDevice(QIODevice &out, QByteArray afterHeader, QByteArray paletteIfGrey)
-        : m_out(out), m_afterHeader(std::move(afterHeader)),
-          m_paletteIfGrey(std::move(paletteIfGrey))
+    PngRows(ByteSink &sink, std::size_t rowBytes, std::size_t pixelBytes, std::uint64_t dataBytes,
+            bool filtered)
+        : m_sink(sink), m_rowBytes(rowBytes), m_pixelBytes(pixelBytes), m_filtered(filtered),
+          m_previous(rowBytes, 0), m_out(kChunkBytes)
     {
-        open(QIODevice::WriteOnly);
+        // The window shrinks to what a small picture needs, as PNG writers do: a tile's state
+        // then takes a few kilobytes instead of a quarter of a megabyte.
+        int windowBits = 15;
+        while (windowBits > 9 && dataBytes + 262 <= (std::uint64_t{1} << (windowBits - 1)))
+            --windowBits;
+        m_ready = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8,
+                               filtered ? Z_FILTERED : Z_DEFAULT_STRATEGY)
+                  == Z_OK;
+        if (filtered) {
+            for (std::vector<std::uint8_t> &candidate : m_candidates)
+                candidate.resize(rowBytes + 1);
+        }
+        m_row.resize(rowBytes + 1);
+    }
+    ~PngRows()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    PngRows(const PngRows &) = delete;
+    PngRows &operator=(const PngRows &) = delete;
+
+    bool ready() const { return m_ready; }
+
+    // The raw row, m_rowBytes long, to be filled before Add.
+    std::uint8_t *raw() { return m_row.data() + 1; }
+
+    bool Add(std::string *reason)
+    {
+        const std::uint8_t *line = m_row.data();
+        if (m_filtered)
+            line = chooseFilter();
+        const bool added = deflateSome(line, m_rowBytes + 1, Z_NO_FLUSH, reason);
+        std::copy(m_row.begin() + 1, m_row.end(), m_previous.begin());
+        return added;
     }
 
-    // Whether a write to the device failed; errorString() says why.
-    bool failed() const { return m_failed; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-
-    // A write that fails is taken all the same, and nothing after it is passed on: a short write
-    // would have libpng print its own "libpng error" line to standard error, where only the
-    // tool's words belong. The failure is reported once the writer is done.
-    qint64 writeData(const char *data, qint64 size) override
+    bool Finish(std::string *reason)
     {
-        if (m_failed)
-            return size;
-        qint64 taken = 0;
-        if (m_head.size() < kHeadBytes) {
-            taken = std::min(size, kHeadBytes - m_head.size());
-            m_head.append(data, taken);
-            if (m_head.size() == kHeadBytes && !putHead())
-                m_failed = true;
-        }
-        if (!m_failed && taken < size && !pass(data + taken, size - taken))
-            m_failed = true;
-        return size;
+        return deflateSome(nullptr, 0, Z_FINISH, reason) && (m_used == 0 || putChunk(reason));
     }
 
 private:
-    // The signature and the header chunk, which libpng writes before anything else.
-    static constexpr qint64 kHeadBytes = 8 + 12 + 13;
-    static constexpr qint64 kColourTypeAt = 8 + 8 + 9;
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
 
-    bool putHead()
+    // Of the five filters, the one whose bytes, taken as signed, sum to the least in size, the
+    // first of equals: the choice most writers make, which keeps the files small.
+    const std::uint8_t *chooseFilter()
     {
-        if (!m_head.startsWith("\x89PNG\r\n\x1a\n") || m_head.mid(12, 4) != "IHDR") {
-            setErrorString(QStringLiteral("the PNG writer began with no header"));
-            return false;
+        const std::uint8_t *row = m_row.data() + 1;
+        const std::uint8_t *up = m_previous.data();
+        const std::size_t bpp = m_pixelBytes;
+        std::uint64_t best = UINT64_MAX;
+        const std::uint8_t *chosen = nullptr;
+        for (std::uint8_t type = 0; type < 5; ++type) {
+            std::vector<std::uint8_t> &line = m_candidates[type];
+            line[0] = type;
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < m_rowBytes; ++i) {
+                const int a = i >= bpp ? row[i - bpp] : 0;
+                const int b = up[i];
+                const int c = i >= bpp ? up[i - bpp] : 0;
+                int predicted = 0;
+                switch (type) {
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: predicted = Paeth(a, b, c); break;
+                default: break;
+                }
+                const auto value = static_cast<std::uint8_t>(row[i] - predicted);
+                line[i + 1] = value;
+                sum += value < 128 ? value : 256U - value;
+            }
+            if (sum < best) {
+                best = sum;
+                chosen = line.data();
+            }
         }
-        QByteArray head = m_head;
-        QByteArray after = m_afterHeader;
-        if (!m_paletteIfGrey.isEmpty() && head[kColourTypeAt] == 0) {
-            head[kColourTypeAt] = 3;
-            head.truncate(kHeadBytes - 4);
-            AppendBigEndian(head, Crc32(head.mid(12)));
-            after.prepend(m_paletteIfGrey);
-        }
-        return pass(head.constData(), head.size()) && pass(after.constData(), after.size());
+        return chosen;
     }
 
-    bool pass(const char *data, qint64 size)
+    bool deflateSome(const std::uint8_t *data, std::size_t size, int flush, std::string *reason)
     {
-        if (m_out.write(data, size) == size)
-            return true;
-        setErrorString(m_out.errorString());
-        return false;
+        m_stream.next_in = const_cast<Bytef *>(data);
+        m_stream.avail_in = static_cast<uInt>(size);
+        for (;;) {
+            m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data() + m_used);
+            m_stream.avail_out = static_cast<uInt>(kChunkBytes - m_used);
+            const int status = deflate(&m_stream, flush);
+            m_used = kChunkBytes - m_stream.avail_out;
+            if (status == Z_STREAM_ERROR) {
+                *reason = "the picture could not be compressed";
+                return false;
+            }
+            if (m_used == kChunkBytes && !putChunk(reason))
+                return false;
+            if (flush == Z_FINISH ? status == Z_STREAM_END
+                                  : m_stream.avail_in == 0 && m_stream.avail_out != 0)
+                return true;
+        }
     }
 
-    QIODevice &m_out;
-    QByteArray m_afterHeader;
-    QByteArray m_paletteIfGrey;
-    QByteArray m_head;
-    bool m_failed = false;
+    bool putChunk(std::string *reason)
+    {
+        const bool put = Put(m_sink, Chunk("IDAT", {m_out.data(), m_used}), reason);
+        m_used = 0;
+        return put;
+    }
+
+    ByteSink &m_sink;
+    std::size_t m_rowBytes;
+    std::size_t m_pixelBytes;
+    bool m_filtered;
+    z_stream m_stream{};
+    bool m_ready = false;
+    std::vector<std::uint8_t> m_row; // the filter type's byte, then the raw row
+    std::vector<std::uint8_t> m_previous;
+    std::array<std::vector<std::uint8_t>, 5> m_candidates;
+    std::vector<char> m_out;
+    std::size_t m_used = 0;
 };
 
-bool EncodePng(const QImage &image, QIODevice &device, std::string *reason,
+// Signature, header, texts, palette, resolution, the rows, end. RGB rows are filtered row by row,
+// an indexed picture's are not, as filters gain nothing on palette indices.
+bool EncodePng(const Picture &picture, ByteSink &sink, std::string *reason,
                const EncodingOptions &options, IndexedColours *indexed)
 {
-    // Qt's writer records the picture's own resolution. A view over the same rows, which copies
-    // none of them, carries the fixed one instead.
-    QImage view;
-    QByteArray palette;
-    if (indexed != nullptr) {
-        view = QImage(image.width(), image.height(), QImage::Format_Indexed8);
-        if (view.isNull()) {
-            *reason = "not enough memory for the indexed picture";
-            return false;
-        }
-        const bool threeBytes = image.format() == QImage::Format_RGB888;
-        for (int y = 0; y < image.height(); ++y) {
-            const uchar *line = image.constScanLine(y);
-            uchar *out = view.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                out[x] = indexed->IndexOf(IndexedColours::PixelAt(line, x, threeBytes));
-        }
-        view.setColorTable(indexed->table());
-        QByteArray entries;
-        for (const QRgb rgb : indexed->table()) {
-            entries.append(static_cast<char>(qRed(rgb)));
-            entries.append(static_cast<char>(qGreen(rgb)));
-            entries.append(static_cast<char>(qBlue(rgb)));
-        }
-        palette = Chunk("PLTE", entries);
-    } else {
-        view = QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                      image.format());
-    }
-    view.setDotsPerMeterX(kPixelsPerMetre);
-    view.setDotsPerMeterY(kPixelsPerMetre);
-    QByteArray texts;
+    std::string head("\x89PNG\r\n\x1a\n", 8);
+    head += HeaderChunk(picture, indexed != nullptr);
     for (const PngText &text : options.texts)
-        texts += TextChunk(text);
-    PngChunkDevice chunks(device, texts, palette);
-    QImageWriter writer(&chunks, "png");
-    const bool written = writer.write(view);
-    if (written && !chunks.failed())
-        return true;
-    *reason =
-        chunks.failed() ? chunks.errorString().toStdString() : writer.errorString().toStdString();
-    return false;
+        head += TextChunk(text);
+    if (indexed != nullptr) {
+        std::string entries;
+        for (const std::uint32_t rgb : indexed->table()) {
+            entries.push_back(static_cast<char>(Red(rgb)));
+            entries.push_back(static_cast<char>(Green(rgb)));
+            entries.push_back(static_cast<char>(Blue(rgb)));
+        }
+        head += Chunk("PLTE", entries);
+    }
+    head += ResolutionChunk();
+    if (!Put(sink, head, reason))
+        return false;
+
+    const auto width = static_cast<std::size_t>(picture.width());
+    const std::size_t pixelBytes = indexed != nullptr ? 1 : 3;
+    const std::size_t rowBytes = width * pixelBytes;
+    PngRows rows(sink, rowBytes, pixelBytes,
+                 static_cast<std::uint64_t>(rowBytes + 1)
+                     * static_cast<std::uint64_t>(picture.height()),
+                 indexed == nullptr);
+    if (!rows.ready()) {
+        *reason = "not enough memory to compress the picture";
+        return false;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t *line = picture.row(y);
+        std::uint8_t *out = rows.raw();
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t rgb = picture.rgbAt(line, static_cast<int>(x));
+            if (indexed != nullptr) {
+                *out++ = indexed->IndexOf(rgb);
+            } else {
+                *out++ = Red(rgb);
+                *out++ = Green(rgb);
+                *out++ = Blue(rgb);
+            }
+        }
+        if (!rows.Add(reason))
+            return false;
+    }
+    return rows.Finish(reason) && Put(sink, Chunk("IEND", {}), reason);
 }
 
 } // namespace
@@ -379,32 +481,20 @@ std::vector<PngText> PictureTexts(std::string_view software,
     return texts;
 }
 
-bool EncodeImage(const QImage &image, ImageFormat format, QIODevice &device, std::string *reason,
+bool EncodeImage(const Picture &picture, ImageFormat format, ByteSink &sink, std::string *reason,
                  const EncodingOptions &options)
 {
     try {
-        if (image.isNull()) {
+        if (picture.isNull()) {
             *reason = "the picture could not be made (not enough memory)";
             return false;
         }
-        // Both pixel layouts the programs make are taken as they are; anything else is brought
-        // to one of them first, as a copy that only a small picture ever needs.
-        QImage converted;
-        const QImage *rows = &image;
-        if (image.format() != QImage::Format_RGB888 && image.format() != QImage::Format_RGB32) {
-            converted = image.convertToFormat(QImage::Format_RGB32);
-            if (converted.isNull()) {
-                *reason = "not enough memory to convert the picture";
-                return false;
-            }
-            rows = &converted;
-        }
         std::optional<IndexedColours> indexed;
-        if (options.indexed && !indexed.emplace().Take(*rows, options.palette, reason))
+        if (options.indexed && !indexed.emplace().Take(picture, options.palette, reason))
             return false;
         IndexedColours *colours = indexed ? &*indexed : nullptr;
-        return format == ImageFormat::Png ? EncodePng(*rows, device, reason, options, colours)
-                                          : EncodeBmp(*rows, device, reason, colours);
+        return format == ImageFormat::Png ? EncodePng(picture, sink, reason, options, colours)
+                                          : EncodeBmp(picture, sink, reason, colours);
     } catch (const std::bad_alloc &) {
         *reason = "not enough memory to encode the picture";
         return false;

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "bytesink.h"
 #include "imageformat.h"
+#include "picture.h"
 #include "rgbcolor.h"
-
-#include <QImage>
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QIODevice;
 
 namespace frostloom {
 
@@ -42,15 +40,13 @@ struct EncodingOptions
 std::vector<PngText> PictureTexts(std::string_view software,
                                   const std::optional<std::string> &commandLine = std::nullopt);
 
-// Encodes the picture onto the device as it goes, a row at a time, so that no second copy of a
-// large picture is ever held: a bitmap is written by our own few lines, as Qt's writer first
-// converts the whole picture to 32 bits a pixel; a PNG by Qt's writer, which takes three-byte
-// rows as they are (an indexed PNG is handed to it as one byte a pixel, a third of the picture).
-// Every pixel is kept exactly, and every file says 100 dots an inch whatever resolution the
-// picture carries, so that a picture is the same bytes wherever it was made. Returns false, with
-// the reason, when the picture is null, memory runs out, an indexed picture holds more than 256
-// colours or the device takes a write only in part.
-bool EncodeImage(const QImage &image, ImageFormat format, QIODevice &device, std::string *reason,
+// Encodes the picture into the sink as it goes, a row at a time, so that no second copy of a
+// large picture is ever held: a bitmap and a PNG are both written by our own few lines, a PNG's
+// rows compressed by zlib. Every pixel is kept exactly, and every file says 100 dots an inch, so
+// that a picture is the same bytes wherever it was made. Returns false, with the reason, when the
+// picture is null, memory runs out, an indexed picture holds more than 256 colours or the sink
+// takes a write only in part.
+bool EncodeImage(const Picture &picture, ImageFormat format, ByteSink &sink, std::string *reason,
                  const EncodingOptions &options = {});
 
 } // namespace frostloom

@@ -2,8 +2,6 @@
 
 #include "imageencoding.h"
 
-#include <QImage>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,7 +16,7 @@ namespace frostloom {
 // is written by the same rules.
 struct ImageFile
 {
-    QImage image;
+    Picture picture;
     std::string fileName;
     ImageFormat format = ImageFormat::Bmp;
     EncodingOptions encoding = {};
@@ -36,7 +34,7 @@ struct ImageFile
 // - a writable file in a directory that is not writable is written in place, which is not
 //   atomic: it is the one way such a file can be written at all;
 // - a directory, a symbolic-link loop, a link that leads nowhere, a missing directory, an
-//   empty name or a picture that could not be made (a null image, no memory) is an error.
+//   empty name or a picture that could not be made (a null picture, no memory) is an error.
 // Stage encodes a group's pictures beside their targets; Commit flushes everything staged at
 // once (one flush per file system where many files wait, each file's own otherwise), then puts
 // the groups in place in the order they came, each group's devices and FIFOs after its files,

@@ -6,8 +6,6 @@
 #include "systemcalls.h"
 #include "temporaryregistry.h"
 
-#include <QBuffer>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,8 +26,9 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     static unsigned long long counter = 0;
     const auto clock = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long mix = clock ^ (static_cast<unsigned long long>(::getpid()) << 32U)
-                                   ^ (++counter * 0x9E3779B9ULL) ^ attempt;
+    // Asked once: the process that names its temporaries is the one that started.
+    static const auto process = static_cast<unsigned long long>(::getpid());
+    const unsigned long long mix = clock ^ (process << 32U) ^ (++counter * 0x9E3779B9ULL) ^ attempt;
     static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
     for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
@@ -71,15 +70,14 @@ std::optional<std::string> FollowLinks(const std::string &name, int *error)
     return std::nullopt;
 }
 
-// The file's bytes onto the device: given, or the picture encoded.
-bool Encode(const ImageFile &file, QIODevice &device, std::string *reason)
+// The file's bytes into the sink: given, or the picture encoded.
+bool Encode(const ImageFile &file, ByteSink &sink, std::string *reason)
 {
     if (!file.bytes)
-        return EncodeImage(file.image, file.format, device, reason, file.encoding);
-    const auto size = static_cast<qint64>(file.bytes->size());
-    if (device.write(file.bytes->data(), size) == size)
+        return EncodeImage(file.picture, file.format, sink, reason, file.encoding);
+    if (sink.Write(*file.bytes))
         return true;
-    *reason = device.errorString().toStdString();
+    *reason = sink.reason();
     if (reason->empty())
         *reason = "the file could not be written whole";
     return false;
@@ -112,6 +110,38 @@ void CopyAttributes(const std::string &from, int to)
             continue;
         static_cast<void>(::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0));
     }
+}
+
+// Pictures up to this size are encoded into memory and written in one call: a batch's tiles and
+// previews cost one write each. A larger one, a sheet, goes out in runs as it is encoded, so
+// that no second copy of it is held.
+constexpr std::uint64_t kEncodedInMemoryUpTo = 8 * 1024 * 1024;
+
+std::optional<std::string> WriteEncoded(ImageTarget &target, int fd)
+{
+    const ImageFile &file = *target.file;
+    std::string reason;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(file.picture.width())
+                                 * static_cast<std::uint64_t>(file.picture.height());
+    if (file.bytes || pixels * 3 <= kEncodedInMemoryUpTo) {
+        // Kept from one picture to the next, so that a batch does not allocate a buffer a file.
+        static thread_local MemorySink sink;
+        sink.bytes().clear();
+        if (!file.bytes && !Encode(file, sink, &reason))
+            return Failure(target.fileName, reason);
+        const std::string &bytes = file.bytes ? *file.bytes : sink.bytes();
+        if (const int error = WriteAll(fd, bytes); error != 0)
+            return Failure(target.fileName, SystemReason(error));
+        target.size = bytes.size();
+        return std::nullopt;
+    }
+    DescriptorDevice device(fd);
+    if (!Encode(file, device, &reason) || !device.flushAll()) {
+        return Failure(target.fileName,
+                       device.error() != 0 ? SystemReason(device.error()) : reason);
+    }
+    target.size = device.taken();
+    return std::nullopt;
 }
 
 } // namespace
@@ -148,12 +178,12 @@ std::optional<std::string> ResolveTarget(ImageTarget &target)
 
 std::optional<std::string> EncodeInMemory(ImageTarget &target)
 {
-    QBuffer buffer(&target.bytes);
-    buffer.open(QIODevice::WriteOnly);
+    MemorySink sink;
     std::string reason;
-    if (!Encode(*target.file, buffer, &reason))
+    if (!Encode(*target.file, sink, &reason))
         return Failure(target.fileName, reason);
-    target.size = static_cast<std::uint64_t>(target.bytes.size());
+    target.bytes = std::move(sink.bytes());
+    target.size = target.bytes.size();
     return std::nullopt;
 }
 
@@ -196,13 +226,8 @@ std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
         }
         CopyAttributes(target.path, fd.get());
     }
-    DescriptorDevice device(fd.get());
-    std::string reason;
-    if (!Encode(*target.file, device, &reason) || !device.flushAll()) {
-        return Failure(target.fileName,
-                       device.error() != 0 ? SystemReason(device.error()) : reason);
-    }
-    target.size = static_cast<std::uint64_t>(device.taken());
+    if (auto failure = WriteEncoded(target, fd.get()))
+        return failure;
     if (keepWriter) {
         target.writer = std::move(fd);
         return std::nullopt;

@@ -3,8 +3,6 @@
 #include "imagewriter.h"
 #include "systemcalls.h"
 
-#include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,7 +40,7 @@ struct ImageTarget
     // temporary is never opened again, which a file its mode or the umask keeps from being
     // opened (0200, 0000) could not be.
     Descriptor writer;
-    QByteArray bytes; // the encoded picture, for a target written through or in place
+    std::string bytes; // the encoded picture, for a target written through or in place
     std::uint64_t size = 0;
 };
 

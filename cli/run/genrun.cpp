@@ -1,7 +1,6 @@
 #include "genrun.h"
 
 #include "bytepath.h"
-#include "canvasimage.h"
 #include "descriptordevice.h"
 #include "errors.h"
 #include "fileidentity.h"
@@ -12,6 +11,7 @@
 #include "names.h"
 #include "outputnames.h"
 #include "palette.h"
+#include "picture.h"
 #include "remakecommand.h"
 #include "setgenerator.h"
 #include "systemcalls.h"
@@ -19,13 +19,10 @@
 #include "uniformsreader.h"
 #include "versiontext.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -82,44 +79,43 @@ std::vector<float> ReadUniforms(const std::string &fileName, int standardInput)
     return reader.Finish();
 }
 
-// Pixels are copied row by row: a sheet of many previews is large, and a painter would convert
-// through a second buffer. Returns false when the converted preview cannot be had.
-bool CopyInto(QImage &sheet, const QImage &preview, int left, int top)
+// Pixels are copied row by row into the sheet's three bytes a pixel: a sheet of many previews is
+// large, and no second buffer is made on the way.
+void CopyInto(Picture &sheet, const PreviewCanvas &preview, int left, int top)
 {
-    const QImage rows = preview.convertToFormat(QImage::Format_RGB888);
-    if (rows.isNull())
-        return false;
-    const auto rowBytes = static_cast<std::size_t>(rows.width()) * 3;
-    for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(sheet.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3,
-                    rows.constScanLine(y), rowBytes);
-    return true;
+    for (int y = 0; y < PreviewCanvas::kHeight; ++y) {
+        std::uint8_t *out = sheet.mutableRow(top + y) + static_cast<std::ptrdiff_t>(left) * 3;
+        for (const RgbColor colour : preview.row(y)) {
+            *out++ = colour.red();
+            *out++ = colour.green();
+            *out++ = colour.blue();
+        }
+    }
 }
 
 // A tile into its cell of a tileset, each border repeated extrude pixels outward. Beyond a tile
 // that wraps lies its own far side, so that is what is repeated; a tile that does not wrap, as an
 // edge set's does not, meets whichever tile of the kind its edge has, and only its own outermost
-// pixels are sure to fit any of them. Returns false when the converted tile cannot be had.
-bool CopyTileInto(QImage &tileset, const QImage &tile, int left, int top, int extrude, bool wraps)
+// pixels are sure to fit any of them.
+void CopyTileInto(Picture &tileset, const TileCanvas &tile, int left, int top, int extrude,
+                  bool wraps)
 {
-    const QImage rows = tile.convertToFormat(QImage::Format_RGB888);
-    if (rows.isNull())
-        return false;
-    const int size = rows.width();
+    constexpr int size = TileCanvas::kWidth;
+    static_assert(TileCanvas::kHeight == size);
     const auto beyond = [&](int at) {
         return wraps ? (at + size) % size : std::clamp(at, 0, size - 1);
     };
     for (int y = -extrude; y < size + extrude; ++y) {
-        const uchar *source = rows.constScanLine(beyond(y));
-        uchar *target = tileset.scanLine(top + y) + static_cast<std::ptrdiff_t>(left) * 3;
-        std::memcpy(target, source, static_cast<std::size_t>(size) * 3);
-        for (int x = 1; x <= extrude; ++x) {
-            std::memcpy(target - static_cast<std::ptrdiff_t>(x) * 3, source + beyond(-x) * 3, 3);
-            std::memcpy(target + static_cast<std::ptrdiff_t>(size - 1 + x) * 3,
-                        source + beyond(size - 1 + x) * 3, 3);
+        const auto source = tile.row(beyond(y));
+        std::uint8_t *out =
+            tileset.mutableRow(top + y) + static_cast<std::ptrdiff_t>(left - extrude) * 3;
+        for (int x = -extrude; x < size + extrude; ++x) {
+            const RgbColor colour = source[static_cast<std::size_t>(beyond(x))];
+            *out++ = colour.red();
+            *out++ = colour.green();
+            *out++ = colour.blue();
         }
     }
-    return true;
 }
 
 // What a batch that stops leaves behind: the tiles before the failing one, each with its line.
@@ -388,12 +384,11 @@ private:
         if (!m_options.sheetFile)
             return kExitSuccess;
         const int sheetRows = (m_count + m_sheetColumns - 1) / m_sheetColumns;
-        m_sheet = QImage(m_sheetColumns * PreviewCanvas::kWidth, sheetRows * PreviewCanvas::kHeight,
-                         QImage::Format_RGB888);
+        // The cells no preview fills stay black, as a picture is made.
+        m_sheet = Picture::Allocate(m_sheetColumns * PreviewCanvas::kWidth,
+                                    sheetRows * PreviewCanvas::kHeight, PixelLayout::Rgb24);
         if (m_sheet.isNull())
             return m_console.Fail(kExitFailure, NoRoomForSheet(m_count));
-        // The cells no preview fills stay black.
-        m_sheet.fill(Qt::black);
         return kExitSuccess;
     }
 
@@ -402,11 +397,12 @@ private:
         if (!m_options.tilesetFile)
             return kExitSuccess;
         // The options bound the layout well within an int a side.
-        m_tileset = QImage(static_cast<int>(m_tilesetLayout.width()),
-                           static_cast<int>(m_tilesetLayout.height()), QImage::Format_RGB888);
+        // The margin, the spacing and the cells no tile fills stay black, as a picture is made.
+        m_tileset =
+            Picture::Allocate(static_cast<int>(m_tilesetLayout.width()),
+                              static_cast<int>(m_tilesetLayout.height()), PixelLayout::Rgb24);
         if (m_tileset.isNull())
             return m_console.Fail(kExitFailure, NoRoomForTileset(m_count));
-        m_tileset.fill(Qt::black);
         return kExitSuccess;
     }
 
@@ -451,10 +447,8 @@ private:
         }
         if (const auto failure = stage(tileFile, previewFile, encodingFor(command)))
             return commit(*failure);
-        if (!placeOnSheet(i))
-            return commit(NoRoomForSheet(m_count));
-        if (!placeInTileset(i))
-            return commit(NoRoomForTileset(m_count));
+        placeOnSheet(i);
+        placeInTileset(i);
 
         std::string lines;
         // A batch that writes only a sheet or a tileset has a line for each of those alone.
@@ -476,7 +470,7 @@ private:
                                      const EncodingOptions &encoding)
     {
         std::vector<ImageFile> files;
-        const auto addFile = [&](const std::optional<std::string> &name, const QImage &image) {
+        const auto addFile = [&](const std::optional<std::string> &name, const Picture &image) {
             if (!name)
                 return;
             if (*name == kStandardOutput) {
@@ -486,8 +480,8 @@ private:
                 files.push_back({image, *name, FormatOf(m_options, *name), encoding});
             }
         };
-        addFile(tileFile, CanvasImage(m_canvases->tile));
-        addFile(previewFile, CanvasImage(m_canvases->preview));
+        addFile(tileFile, CanvasPicture(m_canvases->tile));
+        addFile(previewFile, CanvasPicture(m_canvases->preview));
         if (m_toStandardOutput && m_toStandardOutput->isNull())
             return "not enough memory for the picture";
         if (m_batch.stagedGroups() == 0)
@@ -495,21 +489,19 @@ private:
         return m_batch.Stage(files);
     }
 
-    bool placeOnSheet(int i)
+    void placeOnSheet(int i)
     {
-        return m_sheet.isNull()
-               || CopyInto(m_sheet, CanvasImage(m_canvases->preview),
-                           (i % m_sheetColumns) * PreviewCanvas::kWidth,
-                           (i / m_sheetColumns) * PreviewCanvas::kHeight);
+        if (!m_sheet.isNull())
+            CopyInto(m_sheet, m_canvases->preview, (i % m_sheetColumns) * PreviewCanvas::kWidth,
+                     (i / m_sheetColumns) * PreviewCanvas::kHeight);
     }
 
     // An edge set's tiles fit only where their edges' kinds meet, not beside themselves.
-    bool placeInTileset(int i)
+    void placeInTileset(int i)
     {
-        return m_tileset.isNull()
-               || CopyTileInto(m_tileset, CanvasImage(m_canvases->tile),
-                               m_tilesetLayout.tileLeft(i), m_tilesetLayout.tileTop(i),
-                               m_tilesetLayout.extrude, !m_options.edgeSet);
+        if (!m_tileset.isNull())
+            CopyTileInto(m_tileset, m_canvases->tile, m_tilesetLayout.tileLeft(i),
+                         m_tilesetLayout.tileTop(i), m_tilesetLayout.extrude, !m_options.edgeSet);
     }
 
     bool chunkIsFull() const
@@ -524,9 +516,12 @@ private:
     int commit(const std::string &laterFailure = {})
     {
         const ImageBatch::Outcome outcome = m_batch.Commit();
-        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k) {
-            if (const int status = m_console.Print(m_textOut, m_waitingLines[k]);
-                status != kExitSuccess)
+        // The chunk's lines go out in one write, as they are all in place at once.
+        std::string lines;
+        for (std::size_t k = 0; k < outcome.groupsInPlace; ++k)
+            lines += m_waitingLines[k];
+        if (!lines.empty()) {
+            if (const int status = m_console.Print(m_textOut, lines); status != kExitSuccess)
                 return status;
         }
         m_inPlace += static_cast<int>(outcome.groupsInPlace);
@@ -566,7 +561,7 @@ private:
         if (const auto failure = WriteImageFiles(
                 {{m_tileset, name, FormatOf(m_options, name), encodingFor(command)}, description}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
-        m_tileset = QImage();
+        m_tileset = Picture();
         if (!command || !PrintsRemakeLines(m_options))
             return kExitSuccess;
         return m_console.Print(m_textOut, *command + '\n');
@@ -649,14 +644,14 @@ private:
     std::vector<RgbColor> m_paletteColours;
     std::unique_ptr<IceCanvases> m_canvases;
     float m_seed = 0.0F;
-    QImage m_sheet;
-    QImage m_tileset;
+    Picture m_sheet;
+    Picture m_tileset;
 
     ImageBatch m_batch;
     std::vector<std::string> m_waitingLines; // one for each staged tile
     int m_inPlace = 0;
     std::chrono::steady_clock::time_point m_chunkStart;
-    std::optional<QImage> m_toStandardOutput;
+    std::optional<Picture> m_toStandardOutput;
     EncodingOptions m_standardOutputEncoding;
 };
 

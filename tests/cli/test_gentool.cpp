@@ -844,8 +844,9 @@ INSTANTIATE_TEST_SUITE_P(
                     head -c 100 > /dev/null; cat err >&2; exit "$(cat status)")sh",
             1, "cannot write to standard output: Broken pipe",
             R"sh([ "$(cat err)" = "frostloom-gen: cannot write to standard output: Broken pipe" ])sh"},
+        // The sheet of 1024 previews takes 201 MB, more than the whole process may have here.
         Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
-               R"sh(ulimit -v 250000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",
+               R"sh(ulimit -v 150000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",
                R"sh([ "$(cat s.bmp)" = old ] && [ "$(ls -A)" = s.bmp ])sh", true}),
     [](const testing::TestParamInfo<Attack> &info) { return info.param.name; });
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -24,31 +23,31 @@
 
 namespace frostloom {
 
-// Files are read and listed through the system's own calls: a name that is not valid UTF-8 has no
-// faithful QString.
-inline std::optional<QByteArray> ReadFile(const std::string &path)
+// Files are read and listed through the system's own calls: a name that is not valid UTF-8 is
+// taken as the bytes it is.
+inline std::optional<std::string> ReadFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
-    QByteArray bytes;
+    std::string bytes;
     char chunk[4096];
     ssize_t step = 0;
     while ((step = ::read(fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, step);
+        bytes.append(chunk, static_cast<std::size_t>(step));
     ::close(fd);
     if (step < 0)
         return std::nullopt;
     return bytes;
 }
 
-inline bool WriteFile(const std::string &path, const QByteArray &bytes)
+inline bool WriteFile(const std::string &path, std::string_view bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()))
-                         == static_cast<ssize_t>(bytes.size());
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     return ::close(fd) == 0 && written;
 }
 

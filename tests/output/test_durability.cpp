@@ -4,20 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace frostloom {
 namespace {
 
-QImage Picture(int salt)
+Picture Filled(int salt)
 {
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(qRgb(salt * 40, 255 - salt * 40, salt));
-    return image;
+    Picture picture = Picture::Allocate(32, 32, PixelLayout::Rgb24);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t *pixel = picture.mutableRow(y) + x * 3;
+            pixel[0] = static_cast<std::uint8_t>(salt * 40);
+            pixel[1] = static_cast<std::uint8_t>(255 - salt * 40);
+            pixel[2] = static_cast<std::uint8_t>(salt);
+        }
+    }
+    return picture;
 }
 
 // A directory flush that fails the way the test asks, for the life of the object.
@@ -61,8 +67,8 @@ TEST_P(ImageBatchDirectoryFlush, CountsAGroupOnlyOnceItsDirectoryIsOnDisk)
     Sandbox box;
     ASSERT_TRUE(box.valid());
     ImageBatch batch;
-    ASSERT_FALSE(batch.Stage({{Picture(1), box / "t1.bmp"}}));
-    ASSERT_FALSE(batch.Stage({{Picture(2), box / "t2.bmp"}}));
+    ASSERT_FALSE(batch.Stage({{Filled(1), box / "t1.bmp"}}));
+    ASSERT_FALSE(batch.Stage({{Filled(2), box / "t2.bmp"}}));
     const FailingDirectoryFlush failing(c.error);
     const ImageBatch::Outcome outcome = batch.Commit();
     if (c.counted) {
@@ -96,7 +102,7 @@ TEST(WriteImageFiles, ADirectoryFlushThatFailsIsAFailure)
     Sandbox box;
     ASSERT_TRUE(box.valid());
     const FailingDirectoryFlush failing(EIO);
-    const auto failure = WriteImageFiles({{Picture(1), box / "t.bmp"}});
+    const auto failure = WriteImageFiles({{Filled(1), box / "t.bmp"}});
     ASSERT_TRUE(failure);
     std::string listed = "Not known to be on disk: \"";
     listed += box / "t.bmp";

@@ -1,5 +1,6 @@
 #include "descriptordevice.h"
 #include "imageencoding.h"
+#include "testpicture.h"
 
 #include "testfiles.h"
 
@@ -30,16 +31,14 @@ namespace {
 QByteArray Encoded(const QImage &image, ImageFormat format, std::string *reason = nullptr,
                    const EncodingOptions &options = {})
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    MemorySink sink;
     std::string why;
-    if (!EncodeImage(image, format, buffer, &why, options)) {
+    if (!EncodeImage(TestPicture(image), format, sink, &why, options)) {
         if (reason != nullptr)
             *reason = why;
         return {};
     }
-    return bytes;
+    return QByteArray(sink.bytes().data(), static_cast<qsizetype>(sink.bytes().size()));
 }
 
 // Every colour a different one, so that a swapped channel, a row upside down or a pixel off by
@@ -216,8 +215,8 @@ TEST(Encoding, AFullDeviceFailsWithTheSystemsReason)
         SCOPED_TRACE(std::string(FormatName(format)));
         DescriptorDevice device(fd);
         std::string reason;
-        const bool encoded =
-            EncodeImage(Varied(300, 300, QImage::Format_RGB32), format, device, &reason);
+        const bool encoded = EncodeImage(TestPicture(Varied(300, 300, QImage::Format_RGB32)),
+                                         format, device, &reason);
         EXPECT_FALSE(encoded && device.flushAll());
         EXPECT_EQ(device.error(), ENOSPC);
         EXPECT_FALSE(device.flushAll()) << "an error must stay";
@@ -249,7 +248,7 @@ TEST(Encoding, APngWhoseReaderLeavesFailsWithoutAWordOnStandardError)
 
     DescriptorDevice device(ends[1]);
     std::string reason;
-    const bool encoded = EncodeImage(noise, ImageFormat::Png, device, &reason);
+    const bool encoded = EncodeImage(TestPicture(noise), ImageFormat::Png, device, &reason);
 
     ::signal(SIGPIPE, previous);
     std::fflush(stderr);

@@ -1,8 +1,8 @@
-#include "canvasimage.h"
 #include "fifoguard.h"
 #include "imagewriter.h"
 #include "names.h"
 #include "sandbox.h"
+#include "testpicture.h"
 
 #include "testfiles.h"
 
@@ -76,7 +76,7 @@ void Describe(const std::string &root, const std::string &relative,
         else if (S_ISLNK(status.st_mode))
             description += "-> " + LinkTarget(path);
         else if (S_ISREG(status.st_mode))
-            description += ReadFile(path).value_or("unreadable").toStdString();
+            description += ReadFile(path).value_or("unreadable");
         else
             description += std::to_string(status.st_rdev);
         entries[key] = description;
@@ -141,8 +141,17 @@ template <typename Call> auto AsPermissionsBind(Call call)
     return result;
 }
 
+// The suite compares files as Qt reads pictures from them.
+std::optional<QByteArray> ReadFileBytes(const std::string &path)
+{
+    const auto bytes = ReadFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
 // Each salt gives other colours, so a picture written under the wrong name shows.
-QImage VariedImage(int width, int height, int salt)
+QImage VariedQImage(int width, int height, int salt)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -153,8 +162,14 @@ QImage VariedImage(int width, int height, int salt)
     return image;
 }
 
-bool HoldsPicture(const std::optional<QByteArray> &bytes, const QImage &image)
+Picture VariedImage(int width, int height, int salt)
 {
+    return TestPicture(VariedQImage(width, height, salt));
+}
+
+bool HoldsPicture(const std::optional<QByteArray> &bytes, const Picture &picture)
+{
+    const QImage image = ImageOf(picture);
     if (!bytes)
         return false;
     const QImage read = QImage::fromData(*bytes, "BMP");
@@ -254,15 +269,15 @@ TEST(WriteImageFiles, WritesEachPictureAsA24BitBmp)
     FillVaried(swatch, 11);
 
     const auto failure = WriteImageFiles(
-        {{CanvasImage(tile), box / "tile.bmp"}, {CanvasImage(swatch), box / "swatch.bmp"}});
+        {{CanvasPicture(tile), box / "tile.bmp"}, {CanvasPicture(swatch), box / "swatch.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     {
         SCOPED_TRACE("tile");
-        ExpectBmpOf(ReadFile(box / "tile.bmp"), tile);
+        ExpectBmpOf(ReadFileBytes(box / "tile.bmp"), tile);
     }
     {
         SCOPED_TRACE("swatch");
-        ExpectBmpOf(ReadFile(box / "swatch.bmp"), swatch);
+        ExpectBmpOf(ReadFileBytes(box / "swatch.bmp"), swatch);
     }
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"swatch.bmp", "tile.bmp"}));
 }
@@ -273,14 +288,14 @@ TEST(WriteImageFiles, WritesTheGoldenTileByteForByte)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
-    const auto golden = ReadFile(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp");
+    const auto golden = ReadFileBytes(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp");
     ASSERT_TRUE(golden && !golden->isEmpty());
     const QImage image = QImage::fromData(*golden, "BMP");
     ASSERT_FALSE(image.isNull());
 
-    const auto failure = WriteImageFiles({{image, box / "tile.bmp"}});
+    const auto failure = WriteImageFiles({{TestPicture(image), box / "tile.bmp"}});
     ASSERT_FALSE(failure) << *failure;
-    const auto written = ReadFile(box / "tile.bmp");
+    const auto written = ReadFileBytes(box / "tile.bmp");
     ASSERT_TRUE(written);
     ASSERT_EQ(written->size(), golden->size());
     qsizetype firstDifference = 0;
@@ -296,12 +311,12 @@ TEST(WriteImageFiles, ReplacesAnExistingFileWhole)
     Sandbox box;
     ASSERT_TRUE(box.valid());
     // Longer than the picture, so that a write over it without truncation leaves a tail.
-    ASSERT_TRUE(WriteFile(box / "tile.bmp", QByteArray(10000, 'x')));
-    const QImage image = VariedImage(32, 32, 7);
+    ASSERT_TRUE(WriteFile(box / "tile.bmp", std::string(10000, 'x')));
+    const Picture image = VariedImage(32, 32, 7);
 
     const auto failure = WriteImageFiles({{image, box / "tile.bmp"}});
     ASSERT_FALSE(failure) << *failure;
-    const auto written = ReadFile(box / "tile.bmp");
+    const auto written = ReadFileBytes(box / "tile.bmp");
     EXPECT_TRUE(HoldsPicture(written, image));
     EXPECT_EQ(written.value_or("").size(), 54 + 32 * 32 * 3);
     EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"tile.bmp"});
@@ -311,20 +326,20 @@ TEST(WriteImageFiles, NamesAreTheSystemsBytes)
 {
     Sandbox box;
     ASSERT_TRUE(box.valid());
-    const QImage first = VariedImage(32, 32, 1);
+    const Picture first = VariedImage(32, 32, 1);
     auto failure = WriteImageFiles({{first, box / "caf\xE9.bmp"}});
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(EntriesOf(box.root()), std::set<std::string>{"caf\xE9.bmp"});
-    EXPECT_TRUE(HoldsPicture(ReadFile(box / "caf\xE9.bmp"), first));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / "caf\xE9.bmp"), first));
 
     // One byte apart, and neither is valid UTF-8: a conversion through text would make them one.
-    const QImage second = VariedImage(32, 32, 2);
-    const QImage third = VariedImage(32, 32, 3);
+    const Picture second = VariedImage(32, 32, 2);
+    const Picture third = VariedImage(32, 32, 3);
     failure = WriteImageFiles({{second, box / "a\xE9"}, {third, box / "a\xE8"}});
     ASSERT_FALSE(failure) << *failure;
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"a\xE8", "a\xE9", "caf\xE9.bmp"}));
-    EXPECT_TRUE(HoldsPicture(ReadFile(box / "a\xE9"), second));
-    EXPECT_TRUE(HoldsPicture(ReadFile(box / "a\xE8"), third));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / "a\xE9"), second));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / "a\xE8"), third));
 }
 
 // A link to a link to a file in another directory, both relative: the links stay as they were
@@ -338,7 +353,7 @@ TEST(WriteImageFiles, FollowsLinksAndKeepsThem)
     ASSERT_EQ(::chmod((box / "real/target.bmp").c_str(), 0640), 0);
     ASSERT_EQ(::symlink("real/target.bmp", (box / "link.bmp").c_str()), 0);
     ASSERT_EQ(::symlink("link.bmp", (box / "outer.bmp").c_str()), 0);
-    const QImage image = VariedImage(32, 32, 4);
+    const Picture image = VariedImage(32, 32, 4);
 
     const auto failure = WriteImageFiles({{image, box / "outer.bmp"}});
     ASSERT_FALSE(failure) << *failure;
@@ -346,7 +361,7 @@ TEST(WriteImageFiles, FollowsLinksAndKeepsThem)
     EXPECT_EQ(LinkTarget(box / "outer.bmp"), "link.bmp");
     EXPECT_TRUE(IsLink(box / "link.bmp"));
     EXPECT_EQ(LinkTarget(box / "link.bmp"), "real/target.bmp");
-    EXPECT_TRUE(HoldsPicture(ReadFile(box / "real/target.bmp"), image));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / "real/target.bmp"), image));
     struct stat status
     {
     };
@@ -531,7 +546,7 @@ TEST_P(WriteImageFilesDeep, WritesInADirectoryNearThePathLimit)
     }
     const auto failure = WriteImageFiles({{VariedImage(32, 32, 8), "tile.bmp"}});
     ASSERT_FALSE(failure) << *failure;
-    EXPECT_TRUE(HoldsPicture(ReadFile("tile.bmp"), VariedImage(32, 32, 8)));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes("tile.bmp"), VariedImage(32, 32, 8)));
     EXPECT_EQ(EntriesOf("."), std::set<std::string>{"tile.bmp"});
 }
 
@@ -582,7 +597,7 @@ TEST_P(WriteImageFilesAttributes, KeepsWhatTheOldFileHad)
 
     const auto failure = WriteImageFiles({{VariedImage(32, 32, 7), path}});
     ASSERT_FALSE(failure) << *failure;
-    EXPECT_TRUE(HoldsPicture(ReadFile(path), VariedImage(32, 32, 7)));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(path), VariedImage(32, 32, 7)));
     std::string after;
     ASSERT_TRUE(valueOf(&after)) << c.attribute << " was dropped";
     EXPECT_EQ(after, before);
@@ -621,18 +636,18 @@ TEST(WriteImageFiles, WritesInPlaceWhereTheDirectoryTakesNoNewFile)
     ASSERT_TRUE(box.valid());
     ASSERT_EQ(::mkdir((box / "locked").c_str(), 0755), 0);
     const std::string path = box / "locked/tile.bmp";
-    ASSERT_TRUE(WriteFile(path, QByteArray(10000, 'x')));
+    ASSERT_TRUE(WriteFile(path, std::string(10000, 'x')));
     struct stat before
     {
     };
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     if (!box.Lock("locked"))
         GTEST_SKIP() << "the directory cannot be kept from taking new files here";
-    const QImage image = VariedImage(32, 32, 8);
+    const Picture image = VariedImage(32, 32, 8);
 
     const auto failure = WriteImageFiles({{image, path}});
     ASSERT_FALSE(failure) << *failure;
-    const auto written = ReadFile(path);
+    const auto written = ReadFileBytes(path);
     EXPECT_TRUE(HoldsPicture(written, image));
     EXPECT_EQ(written.value_or("").size(), 54 + 32 * 32 * 3) << "the old file's tail remains";
     struct stat after
@@ -654,7 +669,7 @@ TEST(WriteImageFiles, WritesThroughAFifoAndLeavesItAFifo)
     // pipe leaves this end to read nothing rather than hang.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0) << std::strerror(errno);
-    const QImage image = VariedImage(32, 32, 9);
+    const Picture image = VariedImage(32, 32, 9);
 
     const auto failure = WriteImageFiles({{image, box / "plain.bmp"}, {image, pipe}});
     QByteArray piped;
@@ -667,7 +682,7 @@ TEST(WriteImageFiles, WritesThroughAFifoAndLeavesItAFifo)
 
     ASSERT_FALSE(failure) << *failure;
     EXPECT_NE(readError, EAGAIN) << "the writer left the pipe open";
-    EXPECT_EQ(piped, ReadFile(box / "plain.bmp").value_or("none"));
+    EXPECT_EQ(piped, ReadFileBytes(box / "plain.bmp").value_or("none"));
     EXPECT_TRUE(HoldsPicture(piped, image));
     struct stat status
     {
@@ -683,7 +698,7 @@ TEST(WriteImageFiles, AFifoWithoutAReaderIsRefusedWithoutWaiting)
     ASSERT_TRUE(box.valid());
     const std::string pipe = box / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const QImage image = VariedImage(32, 32, 9);
+    const Picture image = VariedImage(32, 32, 9);
 
     FifoGuard guard(pipe);
     const auto failure = WriteImageFiles({{image, pipe}});
@@ -774,7 +789,7 @@ TEST_P(WriteImageFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
     if (!bad)
         GTEST_SKIP() << "needs root, to make a device node or an append-only file";
     const auto before = Snapshot(box.root());
-    const QImage image = VariedImage(32, 32, 11);
+    const Picture image = VariedImage(32, 32, 11);
 
     const auto failure = WriteImageFiles({{image, box / "fresh.bmp"}, {image, *bad}});
     ASSERT_TRUE(failure);
@@ -785,7 +800,7 @@ TEST_P(WriteImageFilesLateFailure, SaysWhichFilesWereAlreadyWritten)
     EXPECT_NE(failure->find("\"" + box / "fresh.bmp" + "\"", already), std::string::npos)
         << *failure;
     EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
-    EXPECT_TRUE(HoldsPicture(ReadFile(box / "fresh.bmp"), image));
+    EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / "fresh.bmp"), image));
     auto expected = before;
     expected["fresh.bmp"] = Snapshot(box.root())["fresh.bmp"];
     EXPECT_EQ(Differences(expected, Snapshot(box.root())), "");
@@ -846,9 +861,9 @@ TEST_P(WriteImageFilesFailure, NamesTheFileAndChangesNothing)
     if (!bad)
         GTEST_SKIP() << "the system would not lock the entry against this user";
     // Larger than the limit, where the two good pictures are not.
-    const QImage badImage = c.nullImage           ? QImage()
-                            : c.fileSizeLimit > 0 ? VariedImage(64, 64, 12)
-                                                  : VariedImage(32, 32, 12);
+    const Picture badImage = c.nullImage           ? Picture()
+                             : c.fileSizeLimit > 0 ? VariedImage(64, 64, 12)
+                                                   : VariedImage(32, 32, 12);
     const std::vector<ImageFile> files{{VariedImage(32, 32, 13), m_box / "keep.bmp"},
                                        {VariedImage(32, 32, 14), m_box / "fresh.bmp"},
                                        {badImage, *bad}};
@@ -1001,12 +1016,12 @@ TEST(ImageBatch, PutsEveryStagedGroupInPlace)
         EXPECT_EQ(batch.stagedGroups(), 0U);
         EXPECT_EQ(EntriesOf(box.root()), expected) << "a temporary was left behind";
         for (int g = 0; g < groups; ++g) {
-            EXPECT_TRUE(HoldsPicture(ReadFile(box / ("t" + std::to_string(g) + ".bmp")),
+            EXPECT_TRUE(HoldsPicture(ReadFileBytes(box / ("t" + std::to_string(g) + ".bmp")),
                                      VariedImage(32, 32, g)));
-            const auto png = ReadFile(box / ("p" + std::to_string(g) + ".png"));
+            const auto png = ReadFileBytes(box / ("p" + std::to_string(g) + ".png"));
             ASSERT_TRUE(png);
             EXPECT_EQ(QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32),
-                      VariedImage(64, 64, g));
+                      VariedQImage(64, 64, g));
         }
     }
 }
@@ -1064,7 +1079,7 @@ TEST(ImageBatch, ACommitStoppedPartWayCountsTheGroupsInPlace)
     EXPECT_NE(outcome.failure->find("Already written: \"" + box / "t2.bmp" + "\""),
               std::string::npos)
         << *outcome.failure;
-    EXPECT_EQ(ReadFile(box / "kept.bmp"), QByteArray("old"));
+    EXPECT_EQ(ReadFileBytes(box / "kept.bmp"), QByteArray("old"));
     EXPECT_EQ(EntriesOf(box.root()), (std::set<std::string>{"kept.bmp", "t1.bmp", "t2.bmp"}));
 }
 

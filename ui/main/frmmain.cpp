@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "bytepath.h"
+#include "canvasimage.h"
 #include "clipboard.h"
 #include "commandbutton.h"
 #include "commanderror.h"
@@ -506,7 +507,7 @@ void FrmMain::cmdSave_Click()
         }
         if (!answer)
             return;
-        ImageFile file{m_picOutput->picture(), FileToWrite(QFile::encodeName(*answer))};
+        ImageFile file{PictureOf(m_picOutput->picture()), FileToWrite(QFile::encodeName(*answer))};
         file.format = FormatForName(file.fileName);
         // A PNG tells which program made it and, for a tile Random Ice drew, the line that makes
         // it again. The line names the file alone: where it was saved is the user's business,
