@@ -431,7 +431,7 @@ private:
     {
         const ChunkLimits &limits = m_process.chunks;
         return m_batch.stagedGroups() >= limits.tiles || m_batch.stagedBytes() >= limits.bytes
-               || m_process.now() - m_chunkStart >= limits.wait;
+               || m_process.now() - m_chunkStart >= limits.wait || m_batch.atDescriptorLimit();
     }
 
     // Puts the staged tiles in place and sends the lines of those that are; a failure that came
@@ -458,10 +458,19 @@ private:
         if (!m_options.sheetFile || IsStandardOutput(m_options.sheetFile))
             return kExitSuccess;
         const std::string &name = *m_options.sheetFile;
-        if (const auto failure = WriteImageFiles(
-                {{m_sheet, name, FormatOf(m_options, name), encodingFor(sheetCommand())}}))
+        if (const auto failure =
+                writeAlone({m_sheet, name, FormatOf(m_options, name), encodingFor(sheetCommand())}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         return printSheetLine();
+    }
+
+    // A file after the tiles, written as a group of its own through the run's batch, so that no
+    // directory is swept twice in a run.
+    std::optional<std::string> writeAlone(const ImageFile &file)
+    {
+        if (auto failure = m_batch.Stage({file}))
+            return failure;
+        return m_batch.Commit().failure;
     }
 
     // The line that remakes the whole sheet, wherever the tiles have seeds.
@@ -489,7 +498,7 @@ private:
         ImageFile file;
         file.fileName = name;
         file.bytes = PaletteFileText(palette, *PaletteFileFormatForName(name));
-        if (const auto failure = WriteImageFiles({file}))
+        if (const auto failure = writeAlone(file))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         return kExitSuccess;
     }
