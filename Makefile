@@ -17,6 +17,11 @@ PACKAGES += acl dosfstools
 # The tileset test has the map editor's own renderer (tmxrasterizer) draw a map from a written
 # .tsx file; without it that case skips.
 PACKAGES += tiled
+# The staged attacks on frostloom-gen, run as root, mount file systems of their own: FAT and exFAT
+# through FUSE, since a kernel may have no driver for them (fusefat; exfat-fuse with mkfs.exfat
+# from exfatprogs, on a loop device from mount's losetup), and an ext4 image (e2fsprogs) on a
+# tmpfs too small for it. Without them those cases skip.
+PACKAGES += fusefat exfat-fuse exfatprogs e2fsprogs mount
 # The end-to-end test runs the real program on its own X server, drives it and reads it back;
 # its stand-in for another program on the desktop talks to the server through xcb.
 PACKAGES += xvfb xdotool xclip imagemagick libxcb1-dev

@@ -56,25 +56,17 @@ std::optional<std::string> SortByFileSystem(const std::vector<ImageTarget *> &ta
 std::optional<std::string> FlushFileSystem(const Waiting &waiting,
                                            const OpenDirectories &directories)
 {
-    bool eachHeld = waiting.targets.size() <= kFlushEachUpTo;
-    for (const ImageTarget *target : waiting.targets)
-        eachHeld = eachHeld && target->writer.valid();
-    if (eachHeld) {
-        for (ImageTarget *target : waiting.targets) {
+    // The descriptors stay open until the renames: each holds its temporary's lock.
+    if (waiting.targets.size() <= kFlushEachUpTo) {
+        for (const ImageTarget *target : waiting.targets) {
             if (::fdatasync(target->writer.get()) != 0)
                 return Failure(target->fileName, SystemReason(errno));
-            if (const int error = target->writer.Close(); error != 0)
-                return Failure(target->fileName, SystemReason(error));
         }
         return std::nullopt;
     }
     if (::syncfs(directories.at(waiting.directory).get()) != 0) {
         return "Cannot flush the files beside \"" + DisplayName(waiting.targets.front()->fileName)
                + "\" to disk: " + SystemReason(errno) + ".";
-    }
-    for (ImageTarget *target : waiting.targets) {
-        if (const int error = target->writer.Close(); error != 0)
-            return Failure(target->fileName, SystemReason(error));
     }
     return std::nullopt;
 }
@@ -145,6 +137,10 @@ std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
         ForgetTemporary(target.temporary);
         target.temporary.clear();
         written.push_back(target.fileName);
+        // Its data is on disk already; a network file system may still keep an error until the
+        // last close, and that is a failure of the file now in place.
+        if (const int error = target.writer.Close(); error != 0)
+            return Failure(target.fileName, SystemReason(error));
     }
     return std::nullopt;
 }

@@ -24,8 +24,9 @@ using OpenDirectories = std::map<std::string, Descriptor>;
 std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &targets,
                                             OpenDirectories &directories);
 
-// Each temporary of a group renamed over its target, in order; each name that took its picture
-// is added to written, so that a failure can say which did.
+// Each temporary of a group renamed over its target, in order, and only then its descriptor
+// closed, which lets its lock go; each name that took its picture is added to written, so that
+// a failure can say which did.
 std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
                                            std::vector<std::string> &written);
 

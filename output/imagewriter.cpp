@@ -1,12 +1,17 @@
 #include "imagewriter.h"
 
+#include "bytepath.h"
 #include "commitsteps.h"
 #include "stagesteps.h"
 #include "temporaryregistry.h"
+#include "temporarysweep.h"
 #include "writetarget.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -22,6 +27,16 @@ template <typename Groups> std::vector<ImageTarget *> TargetsOf(const Groups &gr
             targets.push_back(&target);
     }
     return targets;
+}
+
+// The other half of the limit is left to the process: its streams, the directories a commit
+// opens, what Qt opens.
+std::size_t DescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::size_t>::max();
+    return std::max<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1);
 }
 
 } // namespace
@@ -41,7 +56,7 @@ struct ImageBatch::Group
     }
 };
 
-ImageBatch::ImageBatch() = default;
+ImageBatch::ImageBatch() : m_descriptorLimit(DescriptorLimit()) {}
 ImageBatch::~ImageBatch() = default;
 
 std::size_t ImageBatch::stagedGroups() const
@@ -57,6 +72,11 @@ std::uint64_t ImageBatch::stagedBytes() const
             bytes += target.size;
     }
     return bytes;
+}
+
+bool ImageBatch::atDescriptorLimit() const
+{
+    return m_descriptors >= m_descriptorLimit;
 }
 
 std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files)
@@ -78,25 +98,23 @@ std::optional<std::string> ImageBatch::Stage(const std::vector<ImageFile> &files
                 return failure;
         }
     }
-    // Only a few descriptors are kept open across a batch: more waiting files are flushed with
-    // their file system at once.
     std::size_t held = 0;
-    for (const auto &staged : m_groups) {
-        for (const ImageTarget &target : staged->targets)
-            held += target.writer.valid() ? 1 : 0;
-    }
     for (ImageTarget &target : group->targets) {
-        if (target.way == WriteWay::Replace) {
-            if (auto failure = WriteTemporary(target, held < kFlushEachUpTo))
-                return failure;
-            held += target.writer.valid() ? 1 : 0;
-        }
+        if (target.way != WriteWay::Replace)
+            continue;
+        // Before the batch's first temporary there, so that none of its own is looked at.
+        if (std::string directory = DirectoryOf(target.path); m_swept.insert(directory).second)
+            SweepAbandonedTemporaries(directory);
+        if (auto failure = WriteTemporary(target))
+            return failure;
+        held += target.writer.valid() ? 1 : 0;
     }
     // Every picture is encoded by now: a group keeps none of them, nor the caller's memory
     // under them.
     for (ImageTarget &target : group->targets)
         target.file = nullptr;
     m_groups.push_back(std::move(group));
+    m_descriptors += held;
     return std::nullopt;
 }
 
@@ -107,6 +125,7 @@ ImageBatch::Outcome ImageBatch::Commit()
     // removed as the groups go.
     const std::vector<std::unique_ptr<Group>> groups = std::move(m_groups);
     m_groups.clear();
+    m_descriptors = 0;
 
     // Every temporary on disk before the first takes its name.
     OpenDirectories directories;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct ImageFile
 // the groups in place in the order they came, each group's devices and FIFOs after its files,
 // since what they held cannot be put back, and flushes each directory once; a group counts as
 // in place only after that last flush. Temporaries that never took their names are removed when
-// the batch goes.
+// the batch goes. Each temporary is locked while it waits, and the first time a batch writes into
+// a directory it sweeps out the temporaries a killed process left there (temporarysweep.h).
 class ImageBatch
 {
 public:
@@ -68,10 +70,17 @@ public:
     std::size_t stagedGroups() const;
     // The bytes the staged groups hold, on disk beside their targets or in memory.
     std::uint64_t stagedBytes() const;
+    // Whether the staged files hold as many descriptors as a batch may keep open, half the
+    // process's limit: each temporary keeps the one that wrote it until it takes its name. Commit
+    // before staging more.
+    bool atDescriptorLimit() const;
 
 private:
     struct Group;
     std::vector<std::unique_ptr<Group>> m_groups;
+    std::set<std::string> m_swept; // the directories this batch has swept
+    std::size_t m_descriptors = 0; // held by the staged groups
+    std::size_t m_descriptorLimit;
 };
 
 // One group staged and committed: every picture is encoded and flushed before the first target

@@ -5,6 +5,7 @@
 #include "filelook.h"
 #include "systemcalls.h"
 #include "temporaryregistry.h"
+#include "temporarysweep.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -31,9 +33,9 @@ std::string TemporaryName(const std::string &directory, unsigned attempt)
     const unsigned long long mix = clock ^ (process << 32U) ^ (++counter * 0x9E3779B9ULL) ^ attempt;
     static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string suffix;
-    for (unsigned long long value = mix; suffix.size() < 10; value /= 36)
+    for (unsigned long long value = mix; suffix.size() < kTemporaryRandomLength; value /= 36)
         suffix += kDigits[value % 36];
-    return JoinPath(directory, ".frostloom-" + suffix);
+    return JoinPath(directory, std::string(kTemporaryPrefix) + suffix);
 }
 
 // Where a chain of links ends, each relative link read against the directory it lies in, as the
@@ -187,7 +189,7 @@ std::optional<std::string> EncodeInMemory(ImageTarget &target)
     return std::nullopt;
 }
 
-std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
+std::optional<std::string> WriteTemporary(ImageTarget &target)
 {
     const std::string directory = DirectoryOf(target.path);
     Descriptor fd;
@@ -204,6 +206,11 @@ std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
         if (error != 0)
             ForgetTemporary(target.temporary);
     }
+    // Locked before anything is written, and held until the temporary takes its name: the mark
+    // that tells a sweeping run it is alive. A file system without locks leaves it unmarked, and
+    // a sweep there cannot lock it either, so it is left alone all the same.
+    if (fd.valid())
+        static_cast<void>(::flock(fd.get(), LOCK_EX | LOCK_NB));
     if (error != 0) {
         target.temporary.clear();
         // A writable file in a directory that takes no new file can still be written in place.
@@ -228,12 +235,7 @@ std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter)
     }
     if (auto failure = WriteEncoded(target, fd.get()))
         return failure;
-    if (keepWriter) {
-        target.writer = std::move(fd);
-        return std::nullopt;
-    }
-    if (const int closeError = fd.Close(); closeError != 0)
-        return Failure(target.fileName, SystemReason(closeError));
+    target.writer = std::move(fd);
     return std::nullopt;
 }
 

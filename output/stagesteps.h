@@ -17,8 +17,9 @@ std::optional<std::string> ResolveTarget(ImageTarget &target);
 std::optional<std::string> EncodeInMemory(ImageTarget &target);
 
 // The picture written beside its target under a name of its own, not yet in place nor flushed;
-// or, where the directory takes no new file, encoded into memory to be written in place. With
-// keepWriter the descriptor that wrote it stays open in the target, to flush it through.
-std::optional<std::string> WriteTemporary(ImageTarget &target, bool keepWriter);
+// or, where the directory takes no new file, encoded into memory to be written in place. The
+// descriptor that wrote it stays open in the target, holding the temporary's lock (see
+// temporarysweep.h), to flush it through.
+std::optional<std::string> WriteTemporary(ImageTarget &target);
 
 } // namespace frostloom

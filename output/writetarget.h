@@ -22,7 +22,7 @@ enum class WriteWay {
 
 // Up to this many temporaries on one file system are flushed one by one, each through the
 // descriptor that wrote it; beyond it, the file system is flushed once, which costs one wait on
-// the disk instead of one a file, and no descriptor need be kept.
+// the disk instead of one a file.
 constexpr std::size_t kFlushEachUpTo = 8;
 
 struct ImageTarget
@@ -36,9 +36,10 @@ struct ImageTarget
     {
     };
     std::string temporary; // beside path, until it takes its name
-    // The descriptor that wrote the temporary, kept for its flush while few files wait: the
-    // temporary is never opened again, which a file its mode or the umask keeps from being
-    // opened (0200, 0000) could not be.
+    // The descriptor that wrote the temporary, open until the temporary takes its name or is
+    // removed: it holds the temporary's lock, the mark of a live writer to a sweeping run, and
+    // the temporary is flushed through it, never opened again, which a file its mode or the
+    // umask keeps from being opened (0200, 0000) could not be.
     Descriptor writer;
     std::string bytes; // the encoded picture, for a target written through or in place
     std::uint64_t size = 0;

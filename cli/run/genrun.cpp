@@ -508,7 +508,7 @@ private:
     {
         const ChunkLimits &limits = m_process.chunks;
         return m_batch.stagedGroups() >= limits.tiles || m_batch.stagedBytes() >= limits.bytes
-               || m_process.now() - m_chunkStart >= limits.wait;
+               || m_process.now() - m_chunkStart >= limits.wait || m_batch.atDescriptorLimit();
     }
 
     // Puts the staged tiles in place and sends the lines of those that are; a failure that came
@@ -538,8 +538,8 @@ private:
         if (!m_options.sheetFile || IsStandardOutput(m_options.sheetFile))
             return kExitSuccess;
         const std::string &name = *m_options.sheetFile;
-        if (const auto failure = WriteImageFiles(
-                {{m_sheet, name, FormatOf(m_options, name), encodingFor(sheetCommand())}}))
+        if (const auto failure =
+                writeAlone({m_sheet, name, FormatOf(m_options, name), encodingFor(sheetCommand())}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         return printSheetLine();
     }
@@ -558,13 +558,27 @@ private:
         description.fileName = *TilesetFileName(name);
         description.bytes =
             TilesetFileText(m_tilesetLayout, name, m_options.matchingEdges, m_options.edgeSet);
-        if (const auto failure = WriteImageFiles(
+        if (const auto failure = writeGroup(
                 {{m_tileset, name, FormatOf(m_options, name), encodingFor(command)}, description}))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         m_tileset = Picture();
         if (!command || !PrintsRemakeLines(m_options))
             return kExitSuccess;
         return m_console.Print(m_textOut, *command + '\n');
+    }
+
+    // Files after the tiles, written as a group of their own through the run's batch, so that no
+    // directory is swept twice in a run.
+    std::optional<std::string> writeGroup(const std::vector<ImageFile> &files)
+    {
+        if (auto failure = m_batch.Stage(files))
+            return failure;
+        return m_batch.Commit().failure;
+    }
+
+    std::optional<std::string> writeAlone(const ImageFile &file)
+    {
+        return writeGroup(std::vector<ImageFile>{file});
     }
 
     // The line that remakes the whole sheet, wherever the tiles have seeds.
@@ -593,7 +607,7 @@ private:
         ImageFile file;
         file.fileName = name;
         file.bytes = PaletteFileText(palette, *PaletteFileFormatForName(name));
-        if (const auto failure = WriteImageFiles({file}))
+        if (const auto failure = writeAlone(file))
             return m_console.Fail(kExitFailure, *failure + TilesInPlace(m_count));
         return kExitSuccess;
     }

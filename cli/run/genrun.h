@@ -20,7 +20,8 @@ const Console &GenConsole();
 // A batch's files are flushed to disk together, a chunk at a time: the tiles of a chunk take
 // their names, and their lines go out, once the chunk is on disk. A chunk ends at this many
 // tiles, at this many bytes, or when its first tile has waited this long, so that a script
-// reading along is not kept waiting.
+// reading along is not kept waiting; also when its files hold as many descriptors as the writer
+// may keep open (ImageBatch::atDescriptorLimit).
 struct ChunkLimits
 {
     std::size_t tiles = 256;

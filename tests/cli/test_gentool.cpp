@@ -844,6 +844,12 @@ INSTANTIATE_TEST_SUITE_P(
                     head -c 100 > /dev/null; cat err >&2; exit "$(cat status)")sh",
             1, "cannot write to standard output: Broken pipe",
             R"sh([ "$(cat err)" = "frostloom-gen: cannot write to standard output: Broken pipe" ])sh"},
+        // Each staged file keeps its descriptor until it takes its name: a low limit makes the
+        // chunks smaller, never a failure.
+        Attack{"ALowLimitOnOpenFiles", "",
+               R"sh(ulimit -n 24 && "$GEN" --count 40 --seed 1 --tile 't%d.bmp' --preview 'p%d.bmp'
+                    > /dev/null)sh",
+               0, "", R"sh([ "$(ls -A | wc -l)" = 80 ] && cmp t1.bmp "$GOLDEN")sh"},
         // The sheet of 1024 previews takes 201 MB, more than the whole process may have here.
         Attack{"SheetBeyondTheMemoryLimit", "printf old > s.bmp",
                R"sh(ulimit -v 150000 && "$GEN" --count 1024 --seed 1 --sheet s.bmp)sh", 1, "memory",
@@ -898,6 +904,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, GenToolSignal,
                          [](const testing::TestParamInfo<StopSignal> &info) {
                              return std::string(info.param.name);
                          });
+
+// Killed outright, a batch leaves the temporaries of the chunk it was writing. The next run that
+// writes into that directory removes them, once they are old enough that no writer can still be
+// about to lock them, and leaves everything else there as it was.
+TEST(GenToolBatch, TheNextRunSweepsTheTemporariesOfAKilledOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Stopped until it is caught with temporaries on disk, then killed.
+    const ToolRun run = runShell(dir.path(), R"sh(
+printf mine > .frostloom-notours
+"$GEN" --count 3000 --seed 1 --tile 't%d.png' --preview 'p%d.png' > lines 2> messages &
+pid=$!
+while kill -STOP $pid 2> /dev/null && [ "$(ls -A | grep -c '^\.frostloom-[a-z0-9]\{10\}$')" = 0 ]; do
+    kill -CONT $pid; sleep 0.01
+done
+kill -KILL $pid
+wait $pid
+echo "status $?"
+left=$(ls -A | grep -c '^\.frostloom-[a-z0-9]\{10\}$')
+[ "$left" -gt 0 ] && echo "left some"
+others=$(ls -A | grep -v '^\.frostloom-[a-z0-9]\{10\}$')
+# As if the safety margin had passed.
+touch -c -d '2 minutes ago' .frostloom-*
+"$GEN" --seed 1 --tile again.bmp > /dev/null
+echo "second $?"
+echo "after $(ls -A | grep -c '^\.frostloom-[a-z0-9]\{10\}$')"
+[ "$(ls -A | grep -v -x again.bmp)" = "$others" ] && echo "others kept"
+)sh");
+    EXPECT_EQ(run.out, "status 137\nleft some\nsecond 0\nafter 0\nothers kept\n") << run.err;
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral(".frostloom-notours"))), QByteArray("mine"));
+}
 
 } // namespace
 } // namespace frostloom

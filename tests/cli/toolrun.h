@@ -49,8 +49,9 @@ inline ToolRun runGen(const QString &dir, const QStringList &args, const QByteAr
     return run;
 }
 
-// A /bin/sh script with $GEN the tool and $GOLDEN the seed-1 tile.
-inline ToolRun runShell(const QString &dir, const char *script)
+// A /bin/sh script with $GEN the tool and $GOLDEN the seed-1 tile; started through launcher
+// (a program and its arguments, which end in the shell's), where one is given.
+inline ToolRun runShell(const QString &dir, const char *script, const QStringList &launcher = {})
 {
     QProcess process;
     process.setWorkingDirectory(dir);
@@ -59,7 +60,10 @@ inline ToolRun runShell(const QString &dir, const char *script)
     environment.insert(QStringLiteral("GOLDEN"),
                        QStringLiteral(FROSTLOOM_GOLDEN_DIR "/seed1-default-tile.bmp"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(script)});
+    const QStringList shell{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QString::fromUtf8(script)};
+    const QStringList command = launcher + shell;
+    process.start(command.front(), command.mid(1));
     ToolRun run;
     if (!process.waitForStarted() || !process.waitForFinished(120'000)) {
         process.kill();
