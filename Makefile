@@ -27,7 +27,7 @@ PACKAGES += python3-pyatspi at-spi2-core dbus-daemon
 PACKAGES += appstream desktop-file-utils dpkg-dev file xauth
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote
+FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote fuzz_decimal
 FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -99,7 +99,7 @@ test-sanitize:
 fuzz:
 	@$(MAKE) --no-print-directory configure BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo \
 	  EXTRA_PACKAGES="$(FUZZ_PACKAGES)" CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DFROSTLOOM_FUZZ=ON \
-	  -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF"
+	  -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF -DFROSTLOOM_WITH_QT=OFF"
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus-work/$$t build-fuzz/findings/$$t; \

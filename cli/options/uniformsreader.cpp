@@ -1,5 +1,6 @@
 #include "uniformsreader.h"
 
+#include "decimaltext.h"
 #include "names.h"
 
 #include <charconv>
@@ -19,7 +20,7 @@ bool isBlank(char c)
 
 std::optional<double> ParseDecimal(std::string_view token)
 {
-    // from_chars takes a leading minus but not a plus.
+    // The reader takes a leading minus but not a plus.
     if (token.starts_with('+')) {
         token.remove_prefix(1);
         if (token.starts_with('-') || token.starts_with('+'))
@@ -29,7 +30,7 @@ std::optional<double> ParseDecimal(std::string_view token)
         return std::nullopt;
     double value = 0.0;
     const char *last = token.data() + token.size();
-    const auto result = std::from_chars(token.data(), last, value, std::chars_format::general);
+    const auto result = ReadDouble(token.data(), last, value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;
