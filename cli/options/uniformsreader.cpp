@@ -1,10 +1,10 @@
 #include "uniformsreader.h"
 
 #include "decimaltext.h"
+#include "exactfloat.h"
 #include "names.h"
 
 #include <charconv>
-#include <cmath>
 #include <utility>
 
 namespace frostloom {
@@ -31,7 +31,7 @@ std::optional<double> ParseDecimal(std::string_view token)
     double value = 0.0;
     const char *last = token.data() + token.size();
     const auto result = ReadDouble(token.data(), last, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+    if (result.ec != std::errc() || result.ptr != last || !IsFiniteNumber(value))
         return std::nullopt;
     return value;
 }
@@ -96,7 +96,7 @@ void UniformsReader::takeWord(std::string_view word)
     const auto value = ParseDecimal(word);
     if (!value)
         throw UsageError(where() + Quoted(word) + " is not a decimal number of a usable size");
-    const auto u = static_cast<float>(*value);
+    const float u = RoundToFloat(*value);
     if (!(u >= 0.0F && u < 1.0F))
         throw UsageError(where() + Quoted(word) + " lies outside [0, 1) in single precision");
     m_numbers.push_back(u);
