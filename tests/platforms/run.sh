@@ -52,7 +52,10 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-export WINEPREFIX="$PWD/$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$out"
+# A Wine set-up of the run's own, made at its first use; no dialogs, no debugging chatter.
+WINEPREFIX="$(cd "$out" && pwd)/wine"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
 build() {
@@ -104,7 +107,6 @@ same_as() {
     return 1
 }
 
-mkdir -p "$out"
 # No target is held to lines an earlier run left.
 rm -f "$out"/*.txt
 failed=0
