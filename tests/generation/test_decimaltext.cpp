@@ -4,11 +4,12 @@
 
 #include <bit>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 using namespace frostloom;
 

@@ -43,7 +43,8 @@ gen_runs=(
     "--seed nan --tile t.bmp"
     "--uniforms thresholds.txt --tile t.bmp"
 )
-# The colour thresholds of the default columns, each with the floats either side of it.
+# The colour thresholds of the default columns, each with the floats either side of it, given
+# over and over until a tile cannot draw more.
 gen_list=(0.16666666 0.16666667 0.16666669 0.3833333 0.38333333 0.38333336 0.66666657 0.6666666
     0.6666667)
 
@@ -79,10 +80,12 @@ program() {
 
 # Runs every line of gen_runs and prints one line for each.
 gen_fingerprints() {
-    local target=$1 gen=$2 scratch line status
+    local target=$1 gen=$2 scratch line status i
     for line in "${gen_runs[@]}"; do
         scratch=$(mktemp -d "$out/$target.gen.XXXXXX")
-        printf '%s\n' "${gen_list[@]}" >"$scratch/thresholds.txt"
+        for ((i = 0; i < 16768; i += ${#gen_list[@]})); do
+            printf '%s\n' "${gen_list[@]}"
+        done >"$scratch/thresholds.txt"
         read -r -a args <<<"$line"
         status=0
         (cd "$scratch" && "${runner[@]}" "$gen" "${args[@]}" >stdout 2>stderr) || status=$?
