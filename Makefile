@@ -35,13 +35,20 @@ PACKAGES += python3-pyatspi at-spi2-core dbus-daemon
 PACKAGES += appstream desktop-file-utils dpkg-dev file xauth
 # The fuzzers need clang's libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote
+FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote fuzz_decimal
 FUZZ_SECONDS ?= 60
+
+# What make test-platforms builds and runs with, and nothing else of the above: the cross
+# compilers, qemu-user for the other processors, Wine for Windows, clang with libc++. zlib for
+# Windows is for frostloom-gen's PNG, once that builds there.
+PLATFORM_PACKAGES := cmake make g++ ccache g++-i686-linux-gnu g++-aarch64-linux-gnu \
+	g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64 wine wine64 libz-mingw-w64-dev clang \
+	libc++-14-dev libc++abi-14-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: run build-app test build deps configure bench clean package test-sanitize fuzz test-exhaustive \
-	format-check
+	format-check test-platforms
 
 deps:
 	@missing=""; \
@@ -107,7 +114,7 @@ test-sanitize:
 fuzz:
 	@$(MAKE) --no-print-directory configure BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo \
 	  EXTRA_PACKAGES="$(FUZZ_PACKAGES)" CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DFROSTLOOM_FUZZ=ON \
-	  -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF"
+	  -DBUILD_TESTING=OFF -DFROSTLOOM_BENCHMARKS=OFF -DFROSTLOOM_WITH_QT=OFF"
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus-work/$$t build-fuzz/findings/$$t; \
@@ -130,5 +137,12 @@ test-exhaustive:
 	@cmake --build build-exhaustive -j $(JOBS) --target strokeoffsets_exhaustive_tests
 	@cd build-exhaustive && ctest -L exhaustive --output-on-failure
 
+# The core and a table of cases built for 32-bit x86 (x87 and SSE2), ARM, big-endian IBM Z and
+# Windows, and with libc++, each run (under qemu-user or Wine where it is foreign) and held byte
+# for byte to this machine's lines and the committed ones (tests/platforms/run.sh). Without Qt.
+test-platforms:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PLATFORM_PACKAGES)"
+	@JOBS=$(JOBS) bash tests/platforms/run.sh
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-exhaustive
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-exhaustive build-platforms

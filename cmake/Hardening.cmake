@@ -19,7 +19,13 @@ foreach(flag -fstack-clash-protection -fcf-protection)
     add_compile_options(${flag})
   endif()
 endforeach()
-add_link_options(-Wl,-z,relro,-z,now)
+# ELF's; a Windows program has no relocation table to make read-only, and takes the stack
+# protector's checks from libssp, which the option at link time brings in.
+if(WIN32)
+  add_link_options(-fstack-protector-strong)
+else()
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
 if(NOT FROSTLOOM_SANITIZE AND NOT FROSTLOOM_FUZZ)
   # Undefined first: a compiler that defines it itself would otherwise warn of a redefinition.
   add_compile_options(

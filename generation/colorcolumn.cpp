@@ -1,5 +1,6 @@
 #include "colorcolumn.h"
 
+#include "decimaltext.h"
 #include "errors.h"
 
 #include <algorithm>
@@ -133,12 +134,12 @@ double ReadEntryNumber(std::string_view text, std::optional<EntryRef> where)
     if (end == start)
         return 0.0;
 
-    // Everything from_chars sees has been checked above, so it reads exactly the span we chose;
+    // Everything the reader sees has been checked above, so it reads exactly the span we chose;
     // it has no sign handling of its own for '+', hence the separate sign.
     const std::string_view number = text.substr(start, end - start);
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                        std::chars_format::fixed);
+    const auto result =
+        ReadDouble(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         const bool hasWholePart =
             number.substr(0, integerDigits).find_first_not_of('0') != std::string_view::npos;

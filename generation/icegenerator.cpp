@@ -1,6 +1,7 @@
 #include "icegenerator.h"
 
 #include "errors.h"
+#include "exactfloat.h"
 #include "strokeoffsets.h"
 
 #include <cmath>
@@ -61,6 +62,29 @@ int wrap(int v)
     return v & (kTileSize - 1);
 }
 
+// The draws at which the background passes from one column to the next: a draw below the first
+// paints column 0, below the second column 1, below the third column 2, and any other column 3.
+// Each share is a background percent over the four's sum, in single precision, and so are the
+// running sums of the shares; every step is rounded once, so every IEEE target gets the same
+// three floats. All zero when the four percents add up to zero.
+std::array<float, 3> backgroundThresholds(const ColumnSettings &columns)
+{
+    // Four 16-bit values add up exactly, in any precision.
+    double total = 0.0;
+    for (int j = 0; j < 4; ++j)
+        total += columns[j].percent;
+    if (total == 0.0)
+        return {};
+    std::array<float, 3> share{};
+    for (int j = 0; j < 3; ++j)
+        share[j] = RoundToFloat(columns[j].percent / total);
+    // The running sums are single precision and may fall a unit short of 1; column 3 takes
+    // whatever is left rather than being tested against the full sum.
+    const float upTo1 = RoundToFloat(static_cast<double>(share[0]) + share[1]);
+    const float upTo2 = RoundToFloat(static_cast<double>(upTo1) + share[2]);
+    return {share[0], upTo1, upTo2};
+}
+
 } // namespace
 
 std::int16_t IceTargetCells(const ColumnSettings &columns)
@@ -77,7 +101,8 @@ std::int16_t IceTargetCells(const ColumnSettings &columns)
     if (sum == 0)
         throw DivisionByZeroError("the five percents add up to 0, so the ice has no share.");
 
-    const double exactTarget = static_cast<double>(columns[kIceColumn].percent) / sum * 1024.0;
+    const double exactTarget =
+        RoundToDouble(static_cast<double>(columns[kIceColumn].percent) / sum * 1024.0);
     const double roundedTarget = RoundHalfEven(exactTarget);
     if (!(roundedTarget >= std::numeric_limits<std::int16_t>::min()
           && roundedTarget <= std::numeric_limits<std::int16_t>::max())) {
@@ -106,38 +131,28 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
 
     m_source.Reseed(m_seed());
 
-    // Four 16-bit values add up exactly in single precision.
-    float total = 0.0F;
+    int backgroundSum = 0;
     for (int j = 0; j < 4; ++j)
-        total += static_cast<float>(columns[j].percent);
-
-    std::array<float, 4> share{};
-    if (total != 0.0F) {
-        for (int j = 0; j < 4; ++j)
-            share[j] = static_cast<float>(columns[j].percent) / total;
-    }
-    // The running sums are single precision and may fall a unit short of 1; column 3 takes
-    // whatever is left rather than being tested against the full sum.
-    const float upTo1 = share[0] + share[1];
-    const float upTo2 = upTo1 + share[2];
+        backgroundSum += columns[j].percent;
+    const std::array<float, 3> threshold = backgroundThresholds(columns);
 
     for (int x = 0; x < kTileSize; ++x) {
         for (int y = 0; y < kTileSize; ++y) {
             const float u = draw();
             int index = 3;
-            if (total == 0.0F)
+            if (backgroundSum == 0)
                 index = kIceColumn;
-            else if (u < share[0])
+            else if (u < threshold[0])
                 index = 0;
-            else if (u < upTo1)
+            else if (u < threshold[1])
                 index = 1;
-            else if (u < upTo2)
+            else if (u < threshold[2])
                 index = 2;
             tile.Plot(x, y, columns[index].colour);
             sync.backgroundCellPainted();
         }
     }
-    if (total == 0.0F)
+    if (backgroundSum == 0)
         return stats;
 
     const std::int16_t target = IceTargetCells(columns);

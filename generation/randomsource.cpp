@@ -1,6 +1,7 @@
 #include "randomsource.h"
 
 #include "errors.h"
+#include "exactfloat.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +14,8 @@ namespace frostloom {
 
 void BuiltinRandomSource::Reseed(float seed)
 {
-    // -0 and +0 are the same seed; adding zero folds the one into the other.
-    const auto bits = std::bit_cast<std::uint32_t>(seed + 0.0F);
+    // -0 and +0 are the same seed.
+    const auto bits = std::bit_cast<std::uint32_t>(PositiveZero(seed));
     m_state = 0x243F6A8885A308D3ULL ^ bits;
 }
 

@@ -1,6 +1,7 @@
 #include "setgenerator.h"
 
 #include "edgeset.h"
+#include "exactfloat.h"
 #include "randomsource.h"
 #include "strokeoffsets.h"
 
@@ -72,10 +73,13 @@ public:
         return m_source.Next();
     }
 
-    // A whole number from 0 to n - 1, as the plain generator scales a centre.
+    // A whole number from 0 to n - 1, as the plain generator scales a centre. The product is
+    // exact in double and rounded once to float, as a float product is where no wider register
+    // keeps it.
     int below(int n)
     {
-        const auto scaled = static_cast<int>(std::floor(next() * static_cast<float>(n)));
+        const float product = RoundToFloat(static_cast<double>(next()) * n);
+        const auto scaled = static_cast<int>(std::floor(product));
         return std::min(scaled, n - 1);
     }
 

@@ -1,6 +1,7 @@
 #include "genoptions.h"
 
 #include "edgeset.h"
+#include "exactfloat.h"
 #include "names.h"
 #include "outputnames.h"
 #include "palette.h"
@@ -477,7 +478,7 @@ std::optional<float> ParseSeed(std::string_view text)
     if (!seed || std::fabs(*seed) >= kInfinityFrom)
         return std::nullopt;
     constexpr double kLargest = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(*seed, -kLargest, kLargest));
+    return RoundToFloat(std::clamp(*seed, -kLargest, kLargest));
 }
 
 std::size_t EntryLength(std::string_view utf8)

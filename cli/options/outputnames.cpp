@@ -1,5 +1,6 @@
 #include "outputnames.h"
 
+#include "exactfloat.h"
 #include "names.h"
 #include "remakecommand.h"
 
@@ -126,7 +127,7 @@ std::vector<float> ConsecutiveSeeds(float first, int count)
     std::vector<float> seeds;
     seeds.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const auto seed = static_cast<float>(static_cast<double>(first) + i);
+        const float seed = RoundToFloat(static_cast<double>(first) + i);
         if (!seeds.empty() && seed == seeds.back()) {
             throw UsageError("--seed " + SeedText(first) + " is too large for "
                              + std::to_string(count) + " different seeds in single precision");

@@ -1,9 +1,10 @@
 #include "uniformsreader.h"
 
+#include "decimaltext.h"
+#include "exactfloat.h"
 #include "names.h"
 
 #include <charconv>
-#include <cmath>
 #include <utility>
 
 namespace frostloom {
@@ -19,7 +20,7 @@ bool isBlank(char c)
 
 std::optional<double> ParseDecimal(std::string_view token)
 {
-    // from_chars takes a leading minus but not a plus.
+    // The reader takes a leading minus but not a plus.
     if (token.starts_with('+')) {
         token.remove_prefix(1);
         if (token.starts_with('-') || token.starts_with('+'))
@@ -29,8 +30,8 @@ std::optional<double> ParseDecimal(std::string_view token)
         return std::nullopt;
     double value = 0.0;
     const char *last = token.data() + token.size();
-    const auto result = std::from_chars(token.data(), last, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+    const auto result = ReadDouble(token.data(), last, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || !IsFiniteNumber(value))
         return std::nullopt;
     return value;
 }
@@ -95,7 +96,7 @@ void UniformsReader::takeWord(std::string_view word)
     const auto value = ParseDecimal(word);
     if (!value)
         throw UsageError(where() + Quoted(word) + " is not a decimal number of a usable size");
-    const auto u = static_cast<float>(*value);
+    const float u = RoundToFloat(*value);
     if (!(u >= 0.0F && u < 1.0F))
         throw UsageError(where() + Quoted(word) + " lies outside [0, 1) in single precision");
     m_numbers.push_back(u);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -452,16 +454,51 @@ TEST(IceGenerator, DefaultTargetIs410Cells)
 }
 
 // Golden tiles: a change to the generator's output, or to the built-in source, shows here.
-// FROSTLOOM_UPDATE_GOLDEN=1 rewrites them after an intended change.
-class GoldenTile : public ::testing::TestWithParam<float>
+// FROSTLOOM_UPDATE_GOLDEN=1 rewrites them after an intended change. A tile comes from a seed
+// (tile-seed-SEED.txt) or from a list of numbers (tile-NAME.txt).
+struct GoldenCase
+{
+    std::string name;
+    std::function<std::unique_ptr<RandomSource>()> source;
+    float seed = 0.0F;
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+GoldenCase seeded(float seed)
+{
+    return {"seed-" + FormatNumber(static_cast<double>(seed)),
+            [] { return std::make_unique<BuiltinRandomSource>(); }, seed};
+}
+
+// The default columns' colour thresholds, 10/60, 23/60 and 40/60 as the generator sums them in
+// single precision, each with the floats on either side, over and over for every draw a tile can
+// take. An x87 unit that kept the sums unrounded painted 0x1.555554p-1 as BG-3.
+GoldenCase colourThresholds()
+{
+    const std::vector<float> sides{0x1.555554p-3F, 0x1.555556p-3F, 0x1.555558p-3F,
+                                   0x1.888886p-2F, 0x1.888888p-2F, 0x1.88888ap-2F,
+                                   0x1.555552p-1F, 0x1.555554p-1F, 0x1.555556p-1F};
+    return {"uniforms-colour-thresholds", [sides] {
+                std::vector<float> numbers;
+                for (int i = 0; i < kFullRun; ++i)
+                    numbers.push_back(sides[static_cast<std::size_t>(i) % sides.size()]);
+                return std::make_unique<ScriptedRandomSource>(std::move(numbers));
+            }};
+}
+
+class GoldenTile : public ::testing::TestWithParam<GoldenCase>
 {
 };
 
 TEST_P(GoldenTile, MatchesTheStoredTile)
 {
-    const float seed = GetParam();
-    BuiltinRandomSource source;
-    IceGenerator generator(source, [seed] { return seed; });
+    const GoldenCase &c = GetParam();
+    const std::unique_ptr<RandomSource> source = c.source();
+    IceGenerator generator(*source, [&c] { return c.seed; });
     IceCanvases canvases;
     const GenerationStats stats = generator.Generate(settingsFor(kDefaultPercents), canvases);
 
@@ -474,8 +511,7 @@ TEST_P(GoldenTile, MatchesTheStoredTile)
         text << '\n';
     }
 
-    const std::string name =
-        FROSTLOOM_GOLDEN_DIR "/tile-seed-" + FormatNumber(static_cast<double>(seed)) + ".txt";
+    const std::string name = FROSTLOOM_GOLDEN_DIR "/tile-" + c.name + ".txt";
     if (const char *update = std::getenv("FROSTLOOM_UPDATE_GOLDEN"); update && *update == '1') {
         std::ofstream(name) << text.str();
         GTEST_SKIP() << "rewrote " << name;
@@ -487,4 +523,9 @@ TEST_P(GoldenTile, MatchesTheStoredTile)
     EXPECT_EQ(text.str(), storedText.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GoldenTile, ::testing::Values(1.0F, 2.0F, 43200.5F));
+// 6129, 29716 and 74866 lie where the background's thresholds fall: a target that rounds the
+// running sums otherwise paints them otherwise.
+INSTANTIATE_TEST_SUITE_P(Tiles, GoldenTile,
+                         ::testing::Values(seeded(1.0F), seeded(2.0F), seeded(43200.5F),
+                                           seeded(6129.0F), seeded(29716.0F), seeded(74866.0F),
+                                           colourThresholds()));
