@@ -753,7 +753,7 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         // The window paints its first frame and sends it to the screen, and only then are the
         // controls it did not show made.
         QCoreApplication::sendEvent(watched, event);
-        Deferred();
+        Run([this] { Deferred(); });
         return true;
     }
     if (watched != m_picIce)
