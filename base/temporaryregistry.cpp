@@ -23,11 +23,13 @@ enum SlotState : int {
 };
 
 // The handler may only read memory and call unlink: each slot's path is written while the slot
-// is free, and published by its state.
+// is free, and published by its state. The path starts zeroed too, so that the table is
+// initialized at compile time: left to run before main(), its initializer would write to every
+// slot's page, 4 MiB of memory for every process that links this, the window among them.
 struct Slot
 {
     std::atomic<int> state{kFree};
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 
 static_assert(std::atomic<int>::is_always_lock_free);

@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,29 @@ QSet<QString> ColumnViewControls()
 }
 
 const std::array<QString, kColumnCount> kCaptions{"BG-1", "BG-2", "BG-3", "BG-4", "Ice"};
+
+// The window's controls from the bottom of the stack up: as the layout makes them, the note under
+// Random Ice moved beneath all. Where two overlap, the later covers the earlier, and screen
+// readers list them in this order.
+QStringList StackingOrder()
+{
+    QStringList names{"lblWarning2", "lblSetColor", "lblBG1",      "lblBG2",     "lblBG3",
+                      "lblBG4",      "lblIce",      "Line1",       "lblColor",   "lblRed",
+                      "lblGreen",    "lblBlue",     "lblLevel",    "lblDefault", "lblSetOK",
+                      "lblResult",   "lblAuthor",   "lblWarning1", "txtIntro"};
+    for (int k = 0; k < kColumnCount; ++k) {
+        for (const char *name : {"picColor", "txtRed", "txtGreen", "txtBlue", "txtPercent"})
+            names << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(k);
+        names << QStringLiteral("cmdSetOK%1").arg(k) << QStringLiteral("cmdReset%1").arg(k);
+    }
+    names << "picIce"
+          << "picOutput"
+          << "cmdClear"
+          << "cmdRandom"
+          << "cmdSave"
+          << "cmdExit";
+    return names;
+}
 
 // What a swatch's name must say of the colour its pixels show.
 QString ShownColour(int k, const QImage &swatch)
@@ -232,9 +256,28 @@ int RunLine(const QString &dir, const QString &line, QString &errors)
 // How the preview's menu is asked for.
 enum class MenuRequest { RightClick, MenuKey, ShiftF10 };
 
+// What brings about the controls the introduction does not show.
+enum class FirstUse { FirstFrame, Command, Reading };
+
+// Notes whether the window it watches had its entries when it was first painted.
+class FirstPaintWatch final : public QObject
+{
+public:
+    std::optional<bool> entriesAtFirstPaint;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !entriesAtFirstPaint)
+            entriesAtFirstPaint = watched->findChild<QLineEdit *>() != nullptr;
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenuRequest)
+Q_DECLARE_METATYPE(FirstUse)
 
 class TestFrmMain : public QObject
 {
@@ -278,6 +321,8 @@ private slots:
     void copyImagePutsTheTileOnTheClipboard();
     void previewMenuOpensWithWhatCanAct_data();
     void previewMenuOpensWithWhatCanAct();
+    void controlsMadeAfterTheFirstFrameStandAsIfMadeAtOnce_data();
+    void controlsMadeAfterTheFirstFrameStandAsIfMadeAtOnce();
 
 private:
     template <typename T> T *control(const QString &name) const
@@ -1136,6 +1181,58 @@ void TestFrmMain::previewMenuOpensWithWhatCanAct()
              qPrintable(description));
     QCOMPARE(description.contains(QLatin1String("Copy Command Line is unavailable")), !enabled[1]);
     QCOMPARE(m_window->copyCommandLineAction()->statusTip().isEmpty(), enabled[1]);
+}
+
+void TestFrmMain::controlsMadeAfterTheFirstFrameStandAsIfMadeAtOnce_data()
+{
+    QTest::addColumn<FirstUse>("firstUse");
+
+    QTest::newRow("the first frame") << FirstUse::FirstFrame;
+    QTest::newRow("a command before it") << FirstUse::Command;
+    QTest::newRow("an entry read before it") << FirstUse::Reading;
+}
+
+// The columns, their buttons and Save are made once the first frame is shown, or earlier by
+// whatever needs one of them first; either way they stack, read, tab and act as laid out.
+void TestFrmMain::controlsMadeAfterTheFirstFrameStandAsIfMadeAtOnce()
+{
+    QFETCH(FirstUse, firstUse);
+
+    MainWindowServices services;
+    services.random = &m_source;
+    services.seed = [] { return kSeed; };
+    services.reportError = [this](QWidget *, const QString &message) { m_messages << message; };
+    FrmMain window(std::move(services));
+    FirstPaintWatch watch;
+    window.installEventFilter(&watch);
+    QVERIFY(window.findChildren<QLineEdit *>().isEmpty());
+    switch (firstUse) {
+    case FirstUse::FirstFrame: break;
+    case FirstUse::Command: window.cmdClear_Click(); break;
+    case FirstUse::Reading: QVERIFY(window.Column(0).texts == DefaultTexts(0)); break;
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(watch.entriesAtFirstPaint, std::optional(firstUse != FirstUse::FirstFrame));
+    QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("txtRed(0)")) != nullptr);
+
+    QStringList stacked;
+    for (const QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        stacked << child->objectName();
+    QCOMPARE(stacked, StackingOrder());
+    VerifyFocusableControlsAreNamedApart(window);
+    QCOMPARE(window.cmdSave()->isVisible(), firstUse == FirstUse::Command);
+
+    window.cmdClear_Click();
+    window.txtRed(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.txtGreen(0));
+    window.txtRed(0)->setText(QStringLiteral("7"));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdSetOK0")), Qt::LeftButton);
+    QCOMPARE(AccessibleName(window.picColor(0)),
+             QStringLiteral("BG-1 colour: red 7, green 208, blue 255"));
+    QCOMPARE(m_messages, QStringList());
 }
 
 QTEST_MAIN(TestFrmMain)

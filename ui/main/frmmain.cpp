@@ -31,8 +31,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QWindow>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace frostloom {
 
@@ -103,6 +106,41 @@ QString CaptionOf(int k)
 
 } // namespace
 
+// The controls the introduction hides, but for the preview and the tile: nothing of them is in
+// the first frame, so they are made after it.
+struct FrmMain::DeferredControls
+{
+    QLabel *lblSetColor = nullptr;
+    QLabel *lblResult = nullptr;
+    QLabel *lblWarning1 = nullptr;
+    std::array<PictureArea *, kColumnCount> picColor{};
+    std::array<QLineEdit *, kColumnCount> txtRed{};
+    std::array<QLineEdit *, kColumnCount> txtGreen{};
+    std::array<QLineEdit *, kColumnCount> txtBlue{};
+    std::array<QLineEdit *, kColumnCount> txtPercent{};
+    std::array<CommandButton *, kColumnCount> cmdSetOK{};
+    std::array<CommandButton *, kColumnCount> cmdReset{};
+    CommandButton *cmdSave = nullptr;
+
+    // A column's controls in the order the layout makes them.
+    std::array<QWidget *, 7> ColumnOf(std::size_t i) const
+    {
+        return {picColor[i],   txtRed[i],   txtGreen[i], txtBlue[i],
+                txtPercent[i], cmdSetOK[i], cmdReset[i]};
+    }
+
+    // Every one of them.
+    std::vector<QWidget *> All() const
+    {
+        std::vector<QWidget *> all{lblSetColor, lblResult, lblWarning1, cmdSave};
+        for (std::size_t i = 0; i < kColumnCount; ++i) {
+            const std::array<QWidget *, 7> column = ColumnOf(i);
+            all.insert(all.end(), column.begin(), column.end());
+        }
+        return all;
+    }
+};
+
 FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
     : QWidget(parent), m_canvases(std::make_unique<IceCanvases>()),
       m_reportError(std::move(services.reportError)),
@@ -135,7 +173,6 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
 
     CreateControls();
     UseClassicStyle(this);
-    SetTabOrder();
     ConnectCommands();
     CreatePreviewActions();
     NameControls();
@@ -145,17 +182,41 @@ FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
 
 FrmMain::~FrmMain() = default;
 
+void FrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The controls the first frame does not show are made once it is on the screen.
+    if (!m_deferred && !m_awaitingFirstFrame && windowHandle() != nullptr) {
+        m_awaitingFirstFrame = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+FrmMain::DeferredControls &FrmMain::Deferred() const
+{
+    // Being made alters nothing a reader of the window could tell, so a reader may make them.
+    if (!m_deferred)
+        const_cast<FrmMain *>(this)->MakeDeferredControls();
+    return *m_deferred;
+}
+
+void FrmMain::MakeDeferredControls()
+{
+    auto made = std::make_unique<DeferredControls>();
+    CreateDeferredControls(*made);
+    m_deferred = std::move(made);
+    StackDeferredControls();
+    SetTabOrder();
+    ConnectColumnCommands();
+    NameDeferredControls();
+}
+
 void FrmMain::CreateControls()
 {
     const QFont bold = LargeWindowFont(true);
     const QFont defaultFont = DefaultWindowFont();
 
     // Labels and the line first: whatever is made later covers them where they overlap.
-    m_lblSetColor = MakeFittingLabel(
-        this, "lblSetColor", QStringLiteral("Set the Color Components here:"), bold, {20, 16});
-    SetTextColour(m_lblSetColor, QPalette::WindowText, kBlack);
-    m_lblSetColor->setVisible(false);
-
     const std::array<QPoint, kColumnCount> captionPlaces{
         QPoint(84, 67), QPoint(124, 67), QPoint(164, 67), QPoint(204, 67), QPoint(261, 67)};
     const std::array<const char *, kColumnCount> captionNames{"lblBG1", "lblBG2", "lblBG3",
@@ -165,6 +226,8 @@ void FrmMain::CreateControls()
         QLabel *caption =
             MakeFittingLabel(this, captionNames[i], ToQString(std::string(ColumnCaption(k))),
                              defaultFont, captionPlaces[i]);
+        if (k == 0)
+            m_lblBG1 = caption;
         if (k == kIceColumn)
             caption->setAutoFillBackground(false);
     }
@@ -199,23 +262,7 @@ void FrmMain::CreateControls()
     }
     MakeFittingLabel(this, "lblSetOK", QStringLiteral("Set:"), bold, {20, 244});
 
-    m_lblResult =
-        MakeFittingLabel(this, "lblResult", QStringLiteral("The result is like this (8x8 @ 100%):"),
-                         bold, {308, 13});
-    SetTextColour(m_lblResult, QPalette::WindowText, kBlack);
-    m_lblResult->setVisible(false);
-
     m_lblAuthor = MakeCreditLabel(this, {20, 352});
-
-    // Made after the credit, which it covers where they meet: the warning is the one to read.
-    m_lblWarning1 = MakeBoxLabel(
-        this, "lblWarning1",
-        QStringLiteral("To see the 'Color' change after 'RGB' setting, click on 'OK'. (Unimportant "
-                       "to the program, which read the 'RGB' text box changes, not the 'Color' "
-                       "box.)"),
-        defaultFont, QRect(20, 325, 238, 39), Qt::AlignLeft | Qt::AlignTop);
-    SetTextColour(m_lblWarning1, QPalette::WindowText, kRed);
-    m_lblWarning1->setVisible(false);
 
     m_txtIntro = new QPlainTextEdit(this);
     m_txtIntro->setObjectName(QStringLiteral("txtIntro"));
@@ -239,36 +286,6 @@ void FrmMain::CreateControls()
     // pixels: without a surface of its own the labels beneath would show through.
     m_txtIntro->setAutoFillBackground(true);
 
-    for (int k = 0; k < kColumnCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const int left = kColumnLeft[i];
-        const ColumnTexts texts = DefaultTexts(k);
-        m_picColor[i] = MakePictureArea(this, Indexed("picColor", k),
-                                        QRect(left, kSwatchTop, kColumnWidth, kEntryHeight));
-        m_txtRed[i] = MakeEntry(this, Indexed("txtRed", k), ToQString(texts.red),
-                                QRect(left, kRedTop, kColumnWidth, kEntryHeight));
-        m_txtGreen[i] = MakeEntry(this, Indexed("txtGreen", k), ToQString(texts.green),
-                                  QRect(left, kGreenTop, kColumnWidth, kEntryHeight));
-        m_txtBlue[i] = MakeEntry(this, Indexed("txtBlue", k), ToQString(texts.blue),
-                                 QRect(left, kBlueTop, kColumnWidth, kEntryHeight));
-        m_txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent),
-                                    QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
-        for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
-            component->setMaxLength(kColourEntryLength);
-        SetTextColour(m_txtRed[i], QPalette::Text, kRed);
-        SetTextColour(m_txtGreen[i], QPalette::Text, QColor(0, 128, 0));
-        SetTextColour(m_txtBlue[i], QPalette::Text, QColor(0, 0, 255));
-
-        m_cmdSetOK[i] = MakeButton(this, QStringLiteral("cmdSetOK%1").arg(k), QStringLiteral("OK"),
-                                   QRect(left, kSetTop, kColumnWidth, kEntryHeight));
-        m_cmdSetOK[i]->setVisible(false);
-        m_cmdReset[i] =
-            MakeButton(this, QStringLiteral("cmdReset%1").arg(k), QStringLiteral("Re- set"),
-                       QRect(left, kResetTop, kColumnWidth, kResetHeight));
-        m_cmdReset[i]->setVisible(false);
-    }
-    SetTextColour(m_txtGreen[0], QPalette::Base, QColor(255, 255, 255));
-
     m_picIce = MakePictureArea(this, QStringLiteral("picIce"), QRect(300, 40, 260, 260));
     m_picIce->ShowCanvas(m_canvases->preview);
     m_picOutput = MakePictureArea(this, QStringLiteral("picOutput"), QRect(274, 0, 36, 36));
@@ -278,12 +295,9 @@ void FrmMain::CreateControls()
                             QRect(96, 320, 77, 40));
     m_cmdRandom = MakeButton(this, QStringLiteral("cmdRandom"), QStringLiteral("Random Ice"),
                              QRect(283, 320, 90, 40));
-    m_cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save (1X1 @ 100%)"),
-                           QRect(383, 320, 90, 40));
-    m_cmdSave->setVisible(false);
     m_cmdExit = MakeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"),
                            QRect(483, 320, 77, 40));
-    for (CommandButton *button : {m_cmdClear, m_cmdRandom, m_cmdSave, m_cmdExit})
+    for (CommandButton *button : {m_cmdClear, m_cmdRandom, m_cmdExit})
         button->setFont(bold);
 
     // Centred under Random Ice, its lower edge on the window's.
@@ -295,15 +309,105 @@ void FrmMain::CreateControls()
     m_lblWarning2->lower();
 }
 
+void FrmMain::CreateDeferredControls(DeferredControls &made)
+{
+    const QFont bold = LargeWindowFont(true);
+    const QFont defaultFont = DefaultWindowFont();
+
+    made.lblSetColor = MakeFittingLabel(
+        this, "lblSetColor", QStringLiteral("Set the Color Components here:"), bold, {20, 16});
+    SetTextColour(made.lblSetColor, QPalette::WindowText, kBlack);
+    made.lblSetColor->setVisible(false);
+
+    made.lblResult =
+        MakeFittingLabel(this, "lblResult", QStringLiteral("The result is like this (8x8 @ 100%):"),
+                         bold, {308, 13});
+    SetTextColour(made.lblResult, QPalette::WindowText, kBlack);
+    made.lblResult->setVisible(false);
+
+    made.lblWarning1 = MakeBoxLabel(
+        this, "lblWarning1",
+        QStringLiteral("To see the 'Color' change after 'RGB' setting, click on 'OK'. (Unimportant "
+                       "to the program, which read the 'RGB' text box changes, not the 'Color' "
+                       "box.)"),
+        defaultFont, QRect(20, 325, 238, 39), Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(made.lblWarning1, QPalette::WindowText, kRed);
+    made.lblWarning1->setVisible(false);
+
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const int left = kColumnLeft[i];
+        const ColumnTexts texts = DefaultTexts(k);
+        made.picColor[i] = MakePictureArea(this, Indexed("picColor", k),
+                                           QRect(left, kSwatchTop, kColumnWidth, kEntryHeight));
+        made.txtRed[i] = MakeEntry(this, Indexed("txtRed", k), ToQString(texts.red),
+                                   QRect(left, kRedTop, kColumnWidth, kEntryHeight));
+        made.txtGreen[i] = MakeEntry(this, Indexed("txtGreen", k), ToQString(texts.green),
+                                     QRect(left, kGreenTop, kColumnWidth, kEntryHeight));
+        made.txtBlue[i] = MakeEntry(this, Indexed("txtBlue", k), ToQString(texts.blue),
+                                    QRect(left, kBlueTop, kColumnWidth, kEntryHeight));
+        made.txtPercent[i] = MakeEntry(this, Indexed("txtPercent", k), ToQString(texts.percent),
+                                       QRect(left, kPercentTop, kColumnWidth, kEntryHeight));
+        for (QLineEdit *component : {made.txtRed[i], made.txtGreen[i], made.txtBlue[i]})
+            component->setMaxLength(kColourEntryLength);
+        SetTextColour(made.txtRed[i], QPalette::Text, kRed);
+        SetTextColour(made.txtGreen[i], QPalette::Text, QColor(0, 128, 0));
+        SetTextColour(made.txtBlue[i], QPalette::Text, QColor(0, 0, 255));
+
+        made.cmdSetOK[i] =
+            MakeButton(this, QStringLiteral("cmdSetOK%1").arg(k), QStringLiteral("OK"),
+                       QRect(left, kSetTop, kColumnWidth, kEntryHeight));
+        made.cmdSetOK[i]->setVisible(false);
+        made.cmdReset[i] =
+            MakeButton(this, QStringLiteral("cmdReset%1").arg(k), QStringLiteral("Re- set"),
+                       QRect(left, kResetTop, kColumnWidth, kResetHeight));
+        made.cmdReset[i]->setVisible(false);
+    }
+    SetTextColour(made.txtGreen[0], QPalette::Base, QColor(255, 255, 255));
+
+    made.cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save (1X1 @ 100%)"),
+                              QRect(383, 320, 90, 40));
+    made.cmdSave->setVisible(false);
+    made.cmdSave->setFont(bold);
+
+    // A style set on the window reaches no control made after it.
+    for (QWidget *control : made.All())
+        control->setStyle(style());
+}
+
+void FrmMain::StackDeferredControls()
+{
+    const DeferredControls &c = Deferred();
+    // Restacking a control repaints the window where it stands, shown or not; the controls
+    // made late are moved with no size, so that the window is not painted again for them.
+    const auto stackUnder = [](QWidget *control, QWidget *above) {
+        const QRect box = control->geometry();
+        control->setGeometry(QRect(box.topLeft(), QSize()));
+        control->stackUnder(above);
+        control->setGeometry(box);
+    };
+    stackUnder(c.lblSetColor, m_lblBG1);
+    stackUnder(c.lblResult, m_lblAuthor);
+    // Under the introduction, over the credit, which it covers where they meet: the warning is
+    // the one to read.
+    stackUnder(c.lblWarning1, m_txtIntro);
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        for (QWidget *control : c.ColumnOf(i))
+            stackUnder(control, m_picIce);
+    }
+    stackUnder(c.cmdSave, m_cmdExit);
+}
+
 void FrmMain::SetTabOrder()
 {
-    std::vector<QWidget *> order{m_picIce, m_cmdSave, m_cmdRandom, m_cmdExit, m_picOutput};
-    order.insert(order.end(), m_picColor.begin(), m_picColor.end());
+    const DeferredControls &c = Deferred();
+    std::vector<QWidget *> order{m_picIce, c.cmdSave, m_cmdRandom, m_cmdExit, m_picOutput};
+    order.insert(order.end(), c.picColor.begin(), c.picColor.end());
     for (std::size_t i = 0; i < kColumnCount; ++i) {
-        order.insert(order.end(), {m_txtRed[i], m_txtGreen[i], m_txtBlue[i], m_txtPercent[i]});
+        order.insert(order.end(), {c.txtRed[i], c.txtGreen[i], c.txtBlue[i], c.txtPercent[i]});
     }
-    order.insert(order.end(), m_cmdReset.begin(), m_cmdReset.end());
-    order.insert(order.end(), m_cmdSetOK.begin(), m_cmdSetOK.end());
+    order.insert(order.end(), c.cmdReset.begin(), c.cmdReset.end());
+    order.insert(order.end(), c.cmdSetOK.begin(), c.cmdSetOK.end());
     order.insert(order.end(), {m_txtIntro, m_cmdClear});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -313,8 +417,13 @@ void FrmMain::ConnectCommands()
 {
     connect(m_cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClear_Click);
     connect(m_cmdRandom, &QPushButton::clicked, this, &FrmMain::cmdRandom_Click);
-    connect(m_cmdSave, &QPushButton::clicked, this, &FrmMain::cmdSave_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &FrmMain::cmdExit_Click);
+}
+
+void FrmMain::ConnectColumnCommands()
+{
+    const DeferredControls &c = Deferred();
+    connect(c.cmdSave, &QPushButton::clicked, this, &FrmMain::cmdSave_Click);
     // Each column's buttons call the handlers named after them.
     constexpr std::array<void (FrmMain::*)(), kColumnCount> setOK{
         &FrmMain::cmdSetOK0_Click, &FrmMain::cmdSetOK1_Click, &FrmMain::cmdSetOK2_Click,
@@ -323,43 +432,13 @@ void FrmMain::ConnectCommands()
         &FrmMain::cmdReset0_Click, &FrmMain::cmdReset1_Click, &FrmMain::cmdReset2_Click,
         &FrmMain::cmdReset3_Click, &FrmMain::cmdReset4_Click};
     for (std::size_t i = 0; i < kColumnCount; ++i) {
-        connect(m_cmdSetOK[i], &QPushButton::clicked, this, setOK[i]);
-        connect(m_cmdReset[i], &QPushButton::clicked, this, reset[i]);
+        connect(c.cmdSetOK[i], &QPushButton::clicked, this, setOK[i]);
+        connect(c.cmdReset[i], &QPushButton::clicked, this, reset[i]);
     }
 }
 
 void FrmMain::NameControls()
 {
-    const QString componentRule = QStringLiteral("Whole number, 0 to 255");
-    for (int k = 0; k < kColumnCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const QString caption = CaptionOf(k);
-        m_picColor[i]->setAccessibleName(QStringLiteral("%1 colour: not shown yet").arg(caption));
-        m_picColor[i]->setAccessibleDescription(
-            QStringLiteral("Shows the colour of the column's red, green and blue entries once OK "
-                           "is pressed"));
-        m_txtRed[i]->setAccessibleName(caption + QStringLiteral(" red"));
-        m_txtGreen[i]->setAccessibleName(caption + QStringLiteral(" green"));
-        m_txtBlue[i]->setAccessibleName(caption + QStringLiteral(" blue"));
-        for (QLineEdit *component : {m_txtRed[i], m_txtGreen[i], m_txtBlue[i]})
-            component->setAccessibleDescription(componentRule);
-        m_txtPercent[i]->setAccessibleName(caption + QStringLiteral(" percent"));
-        m_txtPercent[i]->setAccessibleDescription(
-            QStringLiteral("Whole number, 0 to 100, weighed against the other columns"));
-
-        // The captions "OK" and "Re- set" are the same in every column.
-        m_cmdSetOK[i]->setAccessibleName(QStringLiteral("Apply ") + caption);
-        m_cmdSetOK[i]->setAccessibleDescription(
-            QStringLiteral("Shows the %1 colour in its swatch").arg(caption));
-        const ColumnDefault &d = ColumnDefaults(k);
-        m_cmdReset[i]->setAccessibleName(QStringLiteral("Reset %1 to default").arg(caption));
-        m_cmdReset[i]->setAccessibleDescription(
-            QStringLiteral("Red %1, green %2, blue %3, percent %4")
-                .arg(d.red)
-                .arg(d.green)
-                .arg(d.blue)
-                .arg(d.percent));
-    }
     m_picIce->setAccessibleName(QStringLiteral("Preview, 8 \u00D7 8 tiles"));
     m_picOutput->setAccessibleName(QStringLiteral("Tile, 32 \u00D7 32 pixels"));
     m_picOutput->setAccessibleDescription(QStringLiteral("What Save writes"));
@@ -367,34 +446,69 @@ void FrmMain::NameControls()
     m_cmdClear->setAccessibleDescription(
         QStringLiteral("Hides the introduction and shows the colour columns"));
     m_cmdRandom->setAccessibleDescription(QStringLiteral("Draws a new tile; takes time"));
-    m_cmdSave->setAccessibleDescription(
-        QStringLiteral("Saves the tile, 32 \u00D7 32 pixels, as a BMP file"));
     m_cmdExit->setAccessibleDescription(QStringLiteral("Ends the program"));
+}
+
+void FrmMain::NameDeferredControls()
+{
+    const DeferredControls &c = Deferred();
+    const QString componentRule = QStringLiteral("Whole number, 0 to 255");
+    for (int k = 0; k < kColumnCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const QString caption = CaptionOf(k);
+        c.picColor[i]->setAccessibleName(QStringLiteral("%1 colour: not shown yet").arg(caption));
+        c.picColor[i]->setAccessibleDescription(
+            QStringLiteral("Shows the colour of the column's red, green and blue entries once OK "
+                           "is pressed"));
+        c.txtRed[i]->setAccessibleName(caption + QStringLiteral(" red"));
+        c.txtGreen[i]->setAccessibleName(caption + QStringLiteral(" green"));
+        c.txtBlue[i]->setAccessibleName(caption + QStringLiteral(" blue"));
+        for (QLineEdit *component : {c.txtRed[i], c.txtGreen[i], c.txtBlue[i]})
+            component->setAccessibleDescription(componentRule);
+        c.txtPercent[i]->setAccessibleName(caption + QStringLiteral(" percent"));
+        c.txtPercent[i]->setAccessibleDescription(
+            QStringLiteral("Whole number, 0 to 100, weighed against the other columns"));
+
+        // The captions "OK" and "Re- set" are the same in every column.
+        c.cmdSetOK[i]->setAccessibleName(QStringLiteral("Apply ") + caption);
+        c.cmdSetOK[i]->setAccessibleDescription(
+            QStringLiteral("Shows the %1 colour in its swatch").arg(caption));
+        const ColumnDefault &d = ColumnDefaults(k);
+        c.cmdReset[i]->setAccessibleName(QStringLiteral("Reset %1 to default").arg(caption));
+        c.cmdReset[i]->setAccessibleDescription(
+            QStringLiteral("Red %1, green %2, blue %3, percent %4")
+                .arg(d.red)
+                .arg(d.green)
+                .arg(d.blue)
+                .arg(d.percent));
+    }
+    c.cmdSave->setAccessibleDescription(
+        QStringLiteral("Saves the tile, 32 \u00D7 32 pixels, as a BMP file"));
 }
 
 QLineEdit *FrmMain::txtRed(int k) const
 {
-    return m_txtRed.at(static_cast<std::size_t>(k));
+    return Deferred().txtRed.at(static_cast<std::size_t>(k));
 }
 QLineEdit *FrmMain::txtGreen(int k) const
 {
-    return m_txtGreen.at(static_cast<std::size_t>(k));
+    return Deferred().txtGreen.at(static_cast<std::size_t>(k));
 }
 QLineEdit *FrmMain::txtBlue(int k) const
 {
-    return m_txtBlue.at(static_cast<std::size_t>(k));
+    return Deferred().txtBlue.at(static_cast<std::size_t>(k));
 }
 QLineEdit *FrmMain::txtPercent(int k) const
 {
-    return m_txtPercent.at(static_cast<std::size_t>(k));
+    return Deferred().txtPercent.at(static_cast<std::size_t>(k));
 }
 PictureArea *FrmMain::picColor(int k) const
 {
-    return m_picColor.at(static_cast<std::size_t>(k));
+    return Deferred().picColor.at(static_cast<std::size_t>(k));
 }
 QPushButton *FrmMain::cmdSave() const
 {
-    return m_cmdSave;
+    return Deferred().cmdSave;
 }
 
 ColorColumn FrmMain::Column(int k) const
@@ -408,23 +522,24 @@ ColorColumn FrmMain::Column(int k) const
 
 void FrmMain::ShowColumnView()
 {
+    const DeferredControls &c = Deferred();
     m_txtIntro->hide();
-    m_lblSetColor->show();
-    m_lblResult->show();
+    c.lblSetColor->show();
+    c.lblResult->show();
     for (std::size_t i = 0; i < kColumnCount; ++i) {
-        m_picColor[i]->show();
-        m_txtRed[i]->show();
-        m_txtGreen[i]->show();
-        m_txtBlue[i]->show();
-        m_txtPercent[i]->show();
+        c.picColor[i]->show();
+        c.txtRed[i]->show();
+        c.txtGreen[i]->show();
+        c.txtBlue[i]->show();
+        c.txtPercent[i]->show();
     }
-    for (CommandButton *ok : m_cmdSetOK)
+    for (CommandButton *ok : c.cmdSetOK)
         ok->show();
-    for (CommandButton *reset : m_cmdReset)
+    for (CommandButton *reset : c.cmdReset)
         reset->show();
     m_cmdClear->hide();
-    m_lblWarning1->show();
-    m_cmdSave->show();
+    c.lblWarning1->show();
+    c.cmdSave->show();
 }
 
 void FrmMain::ResetCanvases(RgbColor iceColour)
@@ -632,6 +747,16 @@ void FrmMain::UpdatePreviewMenu()
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_awaitingFirstFrame && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        m_awaitingFirstFrame = false;
+        watched->removeEventFilter(this);
+        // The window paints its first frame and sends it to the screen, and only then are the
+        // controls it did not show made.
+        QCoreApplication::sendEvent(watched, event);
+        Run([this] { Deferred(); });
+        return true;
+    }
     if (watched != m_picIce)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ContextMenu) {

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,7 +42,8 @@ struct MainWindowServices
 // The main window: the introduction, the five colour columns, the preview and the commands.
 // Every control stands where it was laid out and keeps its place and size whatever happens to
 // the window. The entry texts are the only store of the settings: each command reads them
-// afresh.
+// afresh. The controls hidden at start, but for the preview and the tile, are made just after
+// the first frame is shown, or sooner by whatever uses one of them first.
 class FrmMain : public QWidget
 {
     Q_OBJECT
@@ -119,16 +119,29 @@ public slots:
     void mnuNextTile_Click();
 
 protected:
-    // The preview's menu from a right-click, the menu key or Shift+F10 on the preview.
+    // The preview's menu from a right-click, the menu key or Shift+F10 on the preview; and the
+    // window's first frame, which the controls it does not show follow.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The controls made after the first frame; only Deferred() reaches them.
+    struct DeferredControls;
+
+    // Those controls, made first if they are not yet.
+    DeferredControls &Deferred() const;
+    void MakeDeferredControls();
     void CreateControls();
+    void CreateDeferredControls(DeferredControls &made);
+    // Puts each control made late where the layout made it, under those made after it.
+    void StackDeferredControls();
     void SetTabOrder();
     void ConnectCommands();
+    void ConnectColumnCommands();
     // What a screen reader says of each control: the captions alone cannot tell the five
     // columns' entries and buttons apart.
     void NameControls();
+    void NameDeferredControls();
     void CreatePreviewActions();
     // Enables what can act on the shown tile, and says why Copy Command Line cannot.
     void UpdatePreviewMenu();
@@ -163,25 +176,19 @@ private:
     CurrentPlace *m_place = nullptr;
 
     QPlainTextEdit *m_txtIntro = nullptr;
-    QLabel *m_lblSetColor = nullptr;
-    QLabel *m_lblResult = nullptr;
-    QLabel *m_lblWarning1 = nullptr;
     QLabel *m_lblWarning2 = nullptr;
     QLabel *m_lblAuthor = nullptr;
+    // The lowest control made at start but the note under Random Ice.
+    QLabel *m_lblBG1 = nullptr;
     QFrame *m_line1 = nullptr;
+    // Made at start although hidden: the preview's actions and their shortcuts act on them.
     PictureArea *m_picIce = nullptr;
     PictureArea *m_picOutput = nullptr;
     CommandButton *m_cmdClear = nullptr;
     CommandButton *m_cmdRandom = nullptr;
-    CommandButton *m_cmdSave = nullptr;
     CommandButton *m_cmdExit = nullptr;
-    std::array<PictureArea *, kColumnCount> m_picColor{};
-    std::array<QLineEdit *, kColumnCount> m_txtRed{};
-    std::array<QLineEdit *, kColumnCount> m_txtGreen{};
-    std::array<QLineEdit *, kColumnCount> m_txtBlue{};
-    std::array<QLineEdit *, kColumnCount> m_txtPercent{};
-    std::array<CommandButton *, kColumnCount> m_cmdSetOK{};
-    std::array<CommandButton *, kColumnCount> m_cmdReset{};
+    std::unique_ptr<DeferredControls> m_deferred;
+    bool m_awaitingFirstFrame = false;
     QMenu *m_mnuPreview = nullptr;
     QAction *m_actCopyImage = nullptr;
     QAction *m_actCopyCommandLine = nullptr;
