@@ -76,6 +76,7 @@ seed S, its tile I the seed S+I, and each tile's line names S and I):
                        touch with have the same kind
   --set-index I        make tile I of the set alone, as its printed line does
                        (1 to 16 with --edge-set); excludes --count
+
 Tilesets (every 32 x 32 tile of the batch in one grid, for a map editor):
   --tileset FILE       write the tiles into one picture (at most 4096 tiles);
                        FILE ends in .png or .bmp, in any case, and beside it
