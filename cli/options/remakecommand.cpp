@@ -150,7 +150,11 @@ std::string RemakeCommand(const GenOptions &options, float seed,
     return command.text();
 }
 
-std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
+namespace {
+
+// What a picture of the whole batch needs to be made again: the batch itself, its set and how its
+// pictures are encoded; the picture's own options follow.
+CommandLine WholeBatchCommand(const GenOptions &options, float firstSeed)
 {
     CommandLine command(options, firstSeed);
     if (options.setIndex)
@@ -161,6 +165,14 @@ std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
         command.add("--format", FormatName(*options.format));
     if (options.indexed)
         command.add("--indexed");
+    return command;
+}
+
+} // namespace
+
+std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
+{
+    CommandLine command = WholeBatchCommand(options, firstSeed);
     if (options.sheetFile)
         command.add("--sheet", *options.sheetFile);
     if (options.sheetColumns)
@@ -170,15 +182,7 @@ std::string SheetRemakeCommand(const GenOptions &options, float firstSeed)
 
 std::string TilesetRemakeCommand(const GenOptions &options, float firstSeed)
 {
-    CommandLine command(options, firstSeed);
-    if (options.setIndex)
-        command.add("--set-index", std::to_string(*options.setIndex));
-    if (options.count)
-        command.add("--count", std::to_string(*options.count));
-    if (options.format)
-        command.add("--format", FormatName(*options.format));
-    if (options.indexed)
-        command.add("--indexed");
+    CommandLine command = WholeBatchCommand(options, firstSeed);
     if (options.tilesetFile)
         command.add("--tileset", *options.tilesetFile);
     for (const auto &[option, value] :
