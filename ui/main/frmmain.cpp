@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -751,11 +752,11 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         && windowHandle()->isExposed()) {
         m_awaitingFirstFrame = false;
         watched->removeEventFilter(this);
-        // The window paints its first frame and sends it to the screen, and only then are the
-        // controls it did not show made.
-        QCoreApplication::sendEvent(watched, event);
-        Run([this] { Deferred(); });
-        return true;
+        // Made on the loop's next turn, once this expose has painted the first frame and sent
+        // it to the screen, so that they hold up nothing of it. Whatever needs one sooner makes
+        // them through Deferred().
+        QTimer::singleShot(0, this, [this] { Run([this] { Deferred(); }); });
+        return false;
     }
     if (watched != m_picIce)
         return QWidget::eventFilter(watched, event);
