@@ -253,6 +253,15 @@ int RunLine(const QString &dir, const QString &line, QString &errors)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// Whether the controls the first frame leaves out were made, the events to come processed until
+// they are: a user or a screen reader meets them once the window has settled after showing.
+bool SettledAfterShowing(const QWidget &window)
+{
+    return QTest::qWaitFor([&window] {
+        return window.findChild<QPushButton *>(QStringLiteral("cmdSave")) != nullptr;
+    });
+}
+
 // How the preview's menu is asked for.
 enum class MenuRequest { RightClick, MenuKey, ShiftF10 };
 
@@ -358,6 +367,7 @@ void TestFrmMain::init()
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(SettledAfterShowing(*m_window));
 }
 
 void TestFrmMain::cleanup()
@@ -969,6 +979,7 @@ void TestFrmMain::copiedCommandLineRemakesTheSavedTile()
     FrmMain window(std::move(services));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(SettledAfterShowing(window));
     for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
         window.findChild<QLineEdit *>(edits[i])->setText(edits[i + 1]);
     auto *random = window.findChild<QPushButton *>(QStringLiteral("cmdRandom"));
@@ -1215,6 +1226,7 @@ void TestFrmMain::controlsMadeAfterTheFirstFrameStandAsIfMadeAtOnce()
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(watch.entriesAtFirstPaint, std::optional(firstUse != FirstUse::FirstFrame));
+    QVERIFY(SettledAfterShowing(window));
     QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("txtRed(0)")) != nullptr);
 
     QStringList stacked;

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -142,8 +143,7 @@ struct FrmMain::DeferredControls
 };
 
 FrmMain::FrmMain(MainWindowServices services, QWidget *parent)
-    : QWidget(parent), m_canvases(std::make_unique<IceCanvases>()),
-      m_reportError(std::move(services.reportError)),
+    : QWidget(parent), m_reportError(std::move(services.reportError)),
       m_place(services.place ? services.place : &CurrentPlace::Process())
 {
     RandomSource *random = services.random;
@@ -198,6 +198,29 @@ FrmMain::DeferredControls &FrmMain::Deferred() const
     if (!m_deferred)
         const_cast<FrmMain *>(this)->MakeDeferredControls();
     return *m_deferred;
+}
+
+IceCanvases &FrmMain::Canvases() const
+{
+    if (!m_canvases) {
+        auto made = std::make_unique<IceCanvases>();
+        m_picIce->ShowCanvas(made->preview);
+        m_picOutput->ShowCanvas(made->tile);
+        m_canvases = std::move(made);
+    }
+    return *m_canvases;
+}
+
+PictureArea *FrmMain::picIce() const
+{
+    Canvases();
+    return m_picIce;
+}
+
+PictureArea *FrmMain::picOutput() const
+{
+    Canvases();
+    return m_picOutput;
 }
 
 void FrmMain::MakeDeferredControls()
@@ -287,9 +310,7 @@ void FrmMain::CreateControls()
     m_txtIntro->setAutoFillBackground(true);
 
     m_picIce = MakePictureArea(this, QStringLiteral("picIce"), QRect(300, 40, 260, 260));
-    m_picIce->ShowCanvas(m_canvases->preview);
     m_picOutput = MakePictureArea(this, QStringLiteral("picOutput"), QRect(274, 0, 36, 36));
-    m_picOutput->ShowCanvas(m_canvases->tile);
 
     m_cmdClear = MakeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear Intro"),
                             QRect(96, 320, 77, 40));
@@ -549,7 +570,7 @@ void FrmMain::ResetCanvases(RgbColor iceColour)
     m_picIce->show();
     m_picIce->SetBackColor(iceColour);
     m_picOutput->SetBackColor(iceColour);
-    frostloom::ResetCanvases(*m_canvases, iceColour);
+    frostloom::ResetCanvases(Canvases(), iceColour);
     m_picIce->CanvasChanged();
     m_picOutput->CanvasChanged();
 }
@@ -593,11 +614,11 @@ void FrmMain::cmdRandom_Click()
             m_picOutput->CanvasChanged();
         });
         m_usedSeed.reset();
-        m_generator->Generate(settings, *m_canvases);
+        m_generator->Generate(settings, Canvases());
         if (!m_usedSeed)
             return;
         recorded.seed = *m_usedSeed;
-        recorded.tile = m_canvases->tile;
+        recorded.tile = Canvases().tile;
         m_history.Record(std::move(recorded));
         UpdatePreviewMenu();
     });
@@ -622,7 +643,7 @@ void FrmMain::cmdSave_Click()
         }
         if (!answer)
             return;
-        ImageFile file{PictureOf(m_picOutput->picture()), FileToWrite(QFile::encodeName(*answer))};
+        ImageFile file{PictureOf(picOutput()->picture()), FileToWrite(QFile::encodeName(*answer))};
         file.format = FormatForName(file.fileName);
         // A PNG tells which program made it and, for a tile Random Ice drew, the line that makes
         // it again. The line names the file alone: where it was saved is the user's business,
@@ -751,11 +772,11 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         && windowHandle()->isExposed()) {
         m_awaitingFirstFrame = false;
         watched->removeEventFilter(this);
-        // The window paints its first frame and sends it to the screen, and only then are the
-        // controls it did not show made.
-        QCoreApplication::sendEvent(watched, event);
-        Run([this] { Deferred(); });
-        return true;
+        // Made on the loop's next turn, once this expose has painted the first frame and sent
+        // it to the screen, so that they hold up nothing of it. Whatever needs one sooner makes
+        // them through Deferred().
+        QTimer::singleShot(0, this, [this] { Run([this] { Deferred(); }); });
+        return false;
     }
     if (watched != m_picIce)
         return QWidget::eventFilter(watched, event);
@@ -787,7 +808,7 @@ void FrmMain::OpenPreviewMenu(const QPoint &globalPos)
 
 void FrmMain::mnuCopyImage_Click()
 {
-    Run([this] { PutClipboardImage(m_picOutput->picture()); });
+    Run([this] { PutClipboardImage(picOutput()->picture()); });
 }
 
 void FrmMain::mnuCopyCommandLine_Click()
@@ -831,9 +852,10 @@ void FrmMain::ShowRecordedTile(const RecordedTile &recorded)
     m_picIce->SetBackColor(ice);
     m_picOutput->SetBackColor(ice);
     // Copied into the canvas's own pixels, which the picture areas show in place.
+    IceCanvases &canvases = Canvases();
     for (int y = 0; y < kTileSize; ++y)
-        std::ranges::copy(recorded.tile.row(y), m_canvases->tile.row(y).begin());
-    CopyTileToPreview(m_canvases->tile, m_canvases->preview);
+        std::ranges::copy(recorded.tile.row(y), canvases.tile.row(y).begin());
+    CopyTileToPreview(canvases.tile, canvases.preview);
     m_picIce->CanvasChanged();
     m_picOutput->CanvasChanged();
 }

@@ -60,12 +60,13 @@ public:
     QLineEdit *txtBlue(int k) const;
     QLineEdit *txtPercent(int k) const;
     PictureArea *picColor(int k) const;
-    PictureArea *picIce() const { return m_picIce; }
-    PictureArea *picOutput() const { return m_picOutput; }
+    // The preview and the tile, showing the canvases.
+    PictureArea *picIce() const;
+    PictureArea *picOutput() const;
     QPushButton *cmdSave() const;
 
     // The tile and its preview, as the last command left them.
-    const IceCanvases &canvases() const { return *m_canvases; }
+    const IceCanvases &canvases() const { return Canvases(); }
 
     // The column as its entries now read.
     ColorColumn Column(int k) const;
@@ -130,6 +131,9 @@ private:
 
     // Those controls, made first if they are not yet.
     DeferredControls &Deferred() const;
+    // The canvases, made and shown in their picture areas the first time anything needs them:
+    // no frame shows them before a command, and the preview's 256 KiB are not touched until then.
+    IceCanvases &Canvases() const;
     void MakeDeferredControls();
     void CreateControls();
     void CreateDeferredControls(DeferredControls &made);
@@ -167,7 +171,8 @@ private:
     void ReportError(const QString &message);
 
     std::unique_ptr<BuiltinRandomSource> m_ownRandom;
-    std::unique_ptr<IceCanvases> m_canvases;
+    // Only Canvases() reaches them.
+    mutable std::unique_ptr<IceCanvases> m_canvases;
     std::unique_ptr<IceGenerator> m_generator;
     // The seed the generator last asked for, taken on its way to the generator.
     std::optional<float> m_usedSeed;
