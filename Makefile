@@ -17,6 +17,9 @@ PACKAGES += acl dosfstools
 # The tileset test has the map editor's own renderer (tmxrasterizer) draw a map from a written
 # .tsx file; without it that case skips.
 PACKAGES += tiled
+# The PNG files frostloom-gen writes are read by strict readers of other makers: pngcheck, and
+# Pillow under Debian's own python3; without them those cases skip.
+PACKAGES += pngcheck python3-pil
 # The staged attacks on frostloom-gen, run as root, mount file systems of their own: FAT and exFAT
 # through FUSE, since a kernel may have no driver for them (fusefat; exfat-fuse with mkfs.exfat
 # from exfatprogs, on a loop device from mount's losetup), and an ext4 image (e2fsprogs) on a

@@ -14,7 +14,8 @@ namespace frostloom {
 
 namespace {
 
-// A chunk of 256 tiles with their previews, the sheet and the palette file, with room to spare.
+// Fixed, since the handler may not allocate: a batch's chunk ends before its temporaries fill it
+// (ImageBatch::atDescriptorLimit), so every temporary of a stopped batch is removed.
 constexpr std::size_t kSlots = 1024;
 
 enum SlotState : int {
@@ -78,6 +79,11 @@ void RegisterTemporary(const std::string &path)
         slot.state.store(kHeld, std::memory_order_release);
         return;
     }
+}
+
+std::size_t TemporaryRoom()
+{
+    return kSlots;
 }
 
 void ForgetTemporary(const std::string &path)

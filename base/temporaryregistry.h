@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace frostloom {
@@ -12,6 +13,9 @@ namespace frostloom {
 // signal falls between its creation and its record. A name too long to keep, or one beyond the
 // room for a chunk's temporaries, is not recorded, which costs only its removal at a signal.
 void RegisterTemporary(const std::string &path);
+
+// How many temporaries can be recorded at once: a batch commits before its own fill the room.
+std::size_t TemporaryRoom();
 
 // Forgets a temporary that took its name or was removed.
 void ForgetTemporary(const std::string &path);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace frostloom;
@@ -32,6 +33,19 @@ void HoldClosedStandardStreams()
     }
 }
 
+// A chunk of a batch keeps each temporary's descriptor open until it takes its name, and ends at
+// half the soft limit of open files: raised to the hard limit, as the system lets any process
+// do, a chunk is ended by its time and bytes instead, and a batch waits on the disk fewer times.
+// frostloom-gen starts no other program that could inherit the raised limit.
+void RaiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        static_cast<void>(::setrlimit(RLIMIT_NOFILE, &limit));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -42,6 +56,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     // A batch stopped from outside leaves none of its hidden temporaries behind.
     RemoveTemporariesOnSignals();
+    RaiseOpenFileLimit();
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
         return RunGenCommandLine(args);

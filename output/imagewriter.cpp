@@ -8,7 +8,6 @@
 #include "writetarget.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include <sys/resource.h>
@@ -29,14 +28,17 @@ template <typename Groups> std::vector<ImageTarget *> TargetsOf(const Groups &gr
     return targets;
 }
 
-// The other half of the limit is left to the process: its streams, the directories a commit
-// opens, what Qt opens.
+// The other half of the descriptors is left to the process: its streams, the directories a
+// commit opens, what Qt opens. The temporaries a signal can remove leave room for the group that
+// goes past the limit, which is checked after each group.
 std::size_t DescriptorLimit()
 {
+    constexpr std::size_t kLargestGroup = 8;
+    const std::size_t recorded = std::max<std::size_t>(TemporaryRoom() - kLargestGroup, 1);
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<std::size_t>::max();
-    return std::max<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1);
+        return recorded;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1, recorded);
 }
 
 } // namespace

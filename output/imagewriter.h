@@ -71,8 +71,8 @@ public:
     // The bytes the staged groups hold, on disk beside their targets or in memory.
     std::uint64_t stagedBytes() const;
     // Whether the staged files hold as many descriptors as a batch may keep open, half the
-    // process's limit: each temporary keeps the one that wrote it until it takes its name. Commit
-    // before staging more.
+    // process's limit (each temporary keeps the one that wrote it until it takes its name), or
+    // as many temporaries as a signal can remove (TemporaryRoom). Commit before staging more.
     bool atDescriptorLimit() const;
 
 private:

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -18,13 +19,15 @@ namespace frostloom {
 const Console &GenConsole();
 
 // A batch's files are flushed to disk together, a chunk at a time: the tiles of a chunk take
-// their names, and their lines go out, once the chunk is on disk. A chunk ends at this many
-// tiles, at this many bytes, or when its first tile has waited this long, so that a script
-// reading along is not kept waiting; also when its files hold as many descriptors as the writer
-// may keep open (ImageBatch::atDescriptorLimit).
+// their names, and their lines go out, once the chunk is on disk. A chunk ends when its first
+// tile has waited this long, so that a script reading along is not kept waiting, or at this many
+// bytes, which bounds the flush that follows and what a device written through holds in memory;
+// also when its files hold as many descriptors or temporaries as the writer may keep
+// (ImageBatch::atDescriptorLimit). Each flush costs a wait on the disk whatever it holds, so no
+// count of tiles ends a chunk of its own, unless a test sets one.
 struct ChunkLimits
 {
-    std::size_t tiles = 256;
+    std::size_t tiles = std::numeric_limits<std::size_t>::max();
     std::uint64_t bytes = 64ULL * 1024 * 1024;
     std::chrono::steady_clock::duration wait = std::chrono::seconds(1);
 };

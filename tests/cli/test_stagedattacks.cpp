@@ -152,6 +152,9 @@ mount "$device" m || skip "cannot mount an ext4 image here"
 on_exit "umount m"
 )sh",
                      R"sh(
+# Chunks of 256 tiles, as a limit of 512 open files makes them, so that the disk fails after the
+# first chunks rather than in the first.
+ulimit -n 512
 gen --count 1000 --seed 1 --tile 'm/t%d.bmp'
 expect 1 "frostloom-gen: Cannot "
 lines=$(wc -l < out)
@@ -193,7 +196,9 @@ on_exit "umount d"
 mkfifo o
 exec 4<> o
 head -c 65536 /dev/zero >&4
-"$GEN" --count 600 --seed 1 --tile 'd/t%d.bmp' > o 2> err 4>&- &
+# Chunks of 256 tiles, as a limit of 512 open files makes them: the first is in place before
+# the remount.
+(ulimit -n 512 && exec "$GEN" --count 600 --seed 1 --tile 'd/t%d.bmp' > o 2> err 4>&-) &
 pid=$!
 on_exit "kill $pid"
 until [ -e d/t1.bmp ] && [ "$(ls -A d | grep -c '^\.frostloom-')" = 0 ]; do
