@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the application against the least a Qt Widgets program
-# costs, both on a private Xvfb so that no desktop's compositor or window manager takes part,
-# run alternately in one run (RUNS each, 40 by default, after 3 warm-ups).
+# Start-up time and peak memory of the application against two floors: a window of one push
+# button, the least a window with any text in it costs, and an empty window, the least a Qt
+# Widgets program costs at all. All three on a private Xvfb so that no desktop's compositor or
+# window manager takes part, run in turns in one run (RUNS each, 40 by default, after 3
+# warm-ups).
 # Usage: bench/startup.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 
 build=${1:-build}
 ours="$build/bench/frostloom-startup-probe"
+button="$build/bench/qt-one-button-window"
 minimal="$build/bench/qt-minimal-window"
 runs=${RUNS:-40}
-for probe in "$ours" "$minimal"; do
+for probe in "$ours" "$button" "$minimal"; do
     [[ -x $probe ]] || { echo "startup.sh: $probe is not built" >&2; exit 1; }
 done
 for tool in Xvfb; do
@@ -41,9 +44,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 echo "Xvfb on $DISPLAY"
 
-# The two run in turns, ours first in odd rounds and second in even ones, so that a busy moment
-# of the machine falls on both alike. Each run is timed from the shell's clock and its peak
-# resident set read from /usr/bin/time, which wraps both in the same way.
+# The three run in turns, each round starting one further along, so that a busy moment of the
+# machine falls on all alike. Each run is timed from the shell's clock and its peak resident set
+# read from /usr/bin/time, which wraps them all in the same way.
 run_once() { # prints "milliseconds KiB"
     local start end
     start=$EPOCHREALTIME
@@ -51,24 +54,32 @@ run_once() { # prints "milliseconds KiB"
     end=$EPOCHREALTIME
     awk -v s="$start" -v e="$end" -v k="$(cat "$work/rss")" 'BEGIN { printf "%.3f %d\n", (e - s) * 1000, k }'
 }
-for ((i = 0; i < 3; ++i)); do run_once "$ours" >/dev/null; run_once "$minimal" >/dev/null; done
-: >"$work/ours" && : >"$work/minimal"
+names=(ours button minimal)
+probes=("$ours" "$button" "$minimal")
+for ((i = 0; i < 3; ++i)); do
+    for probe in "${probes[@]}"; do run_once "$probe" >/dev/null; done
+done
+for name in "${names[@]}"; do : >"$work/$name"; done
 for ((i = 0; i < runs; ++i)); do
-    if ((i % 2 == 0)); then
-        run_once "$ours" >>"$work/ours"; run_once "$minimal" >>"$work/minimal"
-    else
-        run_once "$minimal" >>"$work/minimal"; run_once "$ours" >>"$work/ours"
-    fi
+    for ((k = 0; k < 3; ++k)); do
+        j=$(((i + k) % 3))
+        run_once "${probes[j]}" >>"$work/${names[j]}"
+    done
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ours_ms=$(cut -d' ' -f1 "$work/ours" | median)
-minimal_ms=$(cut -d' ' -f1 "$work/minimal" | median)
-ours_rss=$(cut -d' ' -f2 "$work/ours" | median)
-minimal_rss=$(cut -d' ' -f2 "$work/minimal" | median)
+declare -A ms rss
+for name in "${names[@]}"; do
+    ms[$name]=$(cut -d' ' -f1 "$work/$name" | median)
+    rss[$name]=$(cut -d' ' -f2 "$work/$name" | median)
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
-printf 'startup median  frostloom %8.1f ms   qt-minimal %8.1f ms   ratio %.2f  (%d runs each)\n' \
-    "$ours_ms" "$minimal_ms" "$(awk -v a="$ours_ms" -v b="$minimal_ms" 'BEGIN { print a / b }')" "$runs"
-printf 'max RSS median  frostloom %8d KiB  qt-minimal %8d KiB  ratio %.2f\n' \
-    "$ours_rss" "$minimal_rss" "$(awk -v a="$ours_rss" -v b="$minimal_rss" 'BEGIN { print a / b }')"
+printf 'startup median  frostloom %8.1f ms   one-button %8.1f ms   empty %8.1f ms   (%d runs each)\n' \
+    "${ms[ours]}" "${ms[button]}" "${ms[minimal]}" "$runs"
+printf 'max RSS median  frostloom %8d KiB  one-button %8d KiB  empty %8d KiB\n' \
+    "${rss[ours]}" "${rss[button]}" "${rss[minimal]}"
+printf 'ratios          start-up %s against one button, %s against empty; memory %s against one button, %s against empty\n' \
+    "$(ratio "${ms[ours]}" "${ms[button]}")" "$(ratio "${ms[ours]}" "${ms[minimal]}")" \
+    "$(ratio "${rss[ours]}" "${rss[button]}")" "$(ratio "${rss[ours]}" "${rss[minimal]}")"
