@@ -39,11 +39,12 @@ FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote fuzz_decim
 FUZZ_SECONDS ?= 60
 
 # What make test-platforms builds and runs with, and nothing else of the above: the cross
-# compilers, qemu-user for the other processors, Wine for Windows, clang with libc++. zlib for
-# Windows is for frostloom-gen's PNG, once that builds there.
+# compilers, qemu-user for the other processors, Wine for Windows, clang with libc++, and zlib for
+# frostloom-gen's PNG: this machine's, Debian's build for Windows, and for the Linux cross targets
+# Debian's source of it, which run.sh fetches with apt and unpacks with dpkg-source (dpkg-dev).
 PLATFORM_PACKAGES := cmake make g++ ccache g++-i686-linux-gnu g++-aarch64-linux-gnu \
-	g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64 wine wine64 libz-mingw-w64-dev clang \
-	libc++-14-dev libc++abi-14-dev
+	g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64 wine wine64 zlib1g-dev libz-mingw-w64-dev \
+	dpkg-dev clang libc++-14-dev libc++abi-14-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
