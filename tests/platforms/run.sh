@@ -31,10 +31,12 @@ targets=(
     "clang-libcxx clang-libcxx"
 )
 
-# frostloom-gen's own runs on every target, once it builds without Qt: each line is one run in an
-# empty directory holding thresholds.txt, fingerprinted by its exit status, its standard output
-# and error, and the files it leaves. A build without the program (today's, without Qt) skips
-# the table; tests/platforms/gen-fingerprints.txt, once committed, holds the native runs.
+# frostloom-gen's own runs on every target: each line is one run in an empty directory holding
+# thresholds.txt, fingerprinted by its exit status, its standard output and error, and the files
+# it leaves; tests/platforms/gen-fingerprints.txt holds the native runs. A build without the
+# program skips the table. The seeds are the awkward ones of platformcases (the three x87 tiles,
+# -0, the last float below 1, a subnormal, the largest float), with BMP and PNG, indexed and
+# not, a sheet, tilesets of sets, columns of their own and the uniforms at the thresholds.
 gen_runs=(
     "--seed 29716 --tile t.bmp --preview p.bmp --stats"
     "--seed 74866 --tile t.png --stats"
@@ -44,6 +46,15 @@ gen_runs=(
     "--seed 97812 --count 2 --tile t%d.png --preview p%d.bmp --format png"
     "--seed nan --tile t.bmp"
     "--uniforms thresholds.txt --tile t.bmp"
+    "--uniforms thresholds.txt --tile t.png --preview p.png --indexed --stats"
+    "--seed 1e-45 --tile t.png --preview p.bmp"
+    "--seed 3.4028235e38 --tile t.bmp --stats"
+    "--seed 43200.5 --count 5 --sheet s.bmp --sheet-columns 2 --indexed"
+    "--seed 7 --count 6 --matching-edges --tileset ts.png --extrude 2 --spacing 1"
+    "--seed 12 --edge-set --tileset ts.bmp --margin 3 --tile t%02d.png"
+    "--seed 5 --edge-set --set-index 11 --tile t.png --stats"
+    "--seed 9 --percent 0=13 --percent 1=60 --colour 4=#102030 --red 2=7x --tile t.png --palette-file p.gpl"
+    "--seed 9 --percent 0=0 --percent 1=0 --percent 2=0 --percent 3=0 --tile t.bmp --stats"
 )
 # The colour thresholds of the default columns, each with the floats either side of it, given
 # over and over until a tile cannot draw more.
@@ -220,6 +231,7 @@ fi
 echo "test-platforms: $((SECONDS - started)) s"
 if [ "$failed" != 0 ]; then
     echo "test-platforms: the targets do not agree (lines in $out/TARGET.txt); after an intended"
-    echo "change to the core, $out/native.txt is the new $expected"
+    echo "change to the core, $out/native.txt is the new $expected, and after one to what"
+    echo "frostloom-gen writes, $out/native.gen.txt the new tests/platforms/gen-fingerprints.txt"
     exit 1
 fi
