@@ -3,16 +3,15 @@
 #include "bytepath.h"
 #include "commitsteps.h"
 #include "stagesteps.h"
+#include "systemcalls.h"
 #include "temporaryregistry.h"
 #include "temporarysweep.h"
 #include "writetarget.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace frostloom {
 
@@ -33,10 +32,10 @@ template <typename Groups> std::vector<ImageTarget *> TargetsOf(const Groups &gr
 // opens, what Qt opens.
 std::size_t DescriptorLimit()
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const std::optional<std::size_t> limit = OpenFileLimit();
+    if (!limit)
         return std::numeric_limits<std::size_t>::max();
-    return std::max<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1);
+    return std::max<std::size_t>(*limit / 2, 1);
 }
 
 } // namespace
@@ -49,7 +48,7 @@ struct ImageBatch::Group
     {
         for (const ImageTarget &target : targets) {
             if (!target.temporary.empty()) {
-                ::unlink(target.temporary.c_str());
+                static_cast<void>(RemoveFile(target.temporary));
                 ForgetTemporary(target.temporary);
             }
         }
