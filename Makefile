@@ -138,9 +138,10 @@ test-exhaustive:
 	@cmake --build build-exhaustive -j $(JOBS) --target strokeoffsets_exhaustive_tests
 	@cd build-exhaustive && ctest -L exhaustive --output-on-failure
 
-# The core and a table of cases built for 32-bit x86 (x87 and SSE2), ARM, big-endian IBM Z and
-# Windows, and with libc++, each run (under qemu-user or Wine where it is foreign) and held byte
-# for byte to this machine's lines and the committed ones (tests/platforms/run.sh). Without Qt.
+# The core with a table of cases, and frostloom-gen with a table of runs, built for 32-bit x86
+# (x87 and SSE2), ARM, big-endian IBM Z and Windows, and with libc++, each run (under qemu-user or
+# Wine where it is foreign) and held byte for byte to this machine's lines and files and the
+# committed ones (tests/platforms/run.sh). Without Qt.
 test-platforms:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PLATFORM_PACKAGES)"
 	@JOBS=$(JOBS) bash tests/platforms/run.sh
