@@ -31,7 +31,10 @@ BOOL WINAPI RemoveTemporariesAndEnd(DWORD event)
         if (::MultiByteToWideChar(CP_UTF8, 0, slot.path, -1, wide, kPathRoom) > 0)
             ::DeleteFileW(wide);
     }
-    ::ExitProcess(kEndedByControlC);
+    // Ended at once, as the default handler would end it: ExitProcess would run the C library's
+    // and the DLLs' clean-up, which may wait for a lock the suspended writer holds.
+    ::TerminateProcess(::GetCurrentProcess(), kEndedByControlC);
+    return TRUE;
 }
 
 } // namespace
