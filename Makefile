@@ -42,11 +42,12 @@ FUZZ_TARGETS := fuzz_entry fuzz_uniforms fuzz_options fuzz_shellquote fuzz_decim
 FUZZ_SECONDS ?= 60
 
 # What make test-platforms builds and runs with, and nothing else of the above: the cross
-# compilers, qemu-user for the other processors, Wine for Windows, clang with libc++. zlib for
-# Windows is for frostloom-gen's PNG, once that builds there.
+# compilers, qemu-user for the other processors, Wine for Windows, clang with libc++, and zlib for
+# frostloom-gen's PNG: this machine's, Debian's build for Windows, and for the Linux cross targets
+# Debian's source of it, which run.sh fetches with apt and unpacks with dpkg-source (dpkg-dev).
 PLATFORM_PACKAGES := cmake make g++ ccache g++-i686-linux-gnu g++-aarch64-linux-gnu \
-	g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64 wine wine64 libz-mingw-w64-dev clang \
-	libc++-14-dev libc++abi-14-dev
+	g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64 wine wine64 zlib1g-dev libz-mingw-w64-dev \
+	dpkg-dev clang libc++-14-dev libc++abi-14-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -140,9 +141,10 @@ test-exhaustive:
 	@cmake --build build-exhaustive -j $(JOBS) --target strokeoffsets_exhaustive_tests
 	@cd build-exhaustive && ctest -L exhaustive --output-on-failure
 
-# The core and a table of cases built for 32-bit x86 (x87 and SSE2), ARM, big-endian IBM Z and
-# Windows, and with libc++, each run (under qemu-user or Wine where it is foreign) and held byte
-# for byte to this machine's lines and the committed ones (tests/platforms/run.sh). Without Qt.
+# The core with a table of cases, and frostloom-gen with a table of runs, built for 32-bit x86
+# (x87 and SSE2), ARM, big-endian IBM Z and Windows, and with libc++, each run (under qemu-user or
+# Wine where it is foreign) and held byte for byte to this machine's lines and files and the
+# committed ones (tests/platforms/run.sh). Without Qt.
 test-platforms:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PLATFORM_PACKAGES)"
 	@JOBS=$(JOBS) bash tests/platforms/run.sh

@@ -4,17 +4,33 @@
 
 namespace frostloom {
 
+namespace {
+
+// Windows takes a backslash between the parts of a name as well as a slash.
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+} // namespace
+
 std::string DirectoryOf(std::string_view path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kSeparators);
     if (slash == std::string_view::npos)
         return ".";
-    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+    if (slash == 0)
+        return std::string(path.substr(0, 1));
+    // "C:\name" lies in the drive's root, where "C:" alone is the drive's current directory.
+    if (kSeparators.size() > 1 && slash == 2 && path[1] == ':')
+        return std::string(path.substr(0, 3));
+    return std::string(path.substr(0, slash));
 }
 
 std::string LastPartOf(std::string_view path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kSeparators);
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
@@ -45,7 +61,7 @@ std::string CleanAbsolutePath(std::string_view absolute)
 std::string JoinPath(std::string_view directory, std::string_view name)
 {
     std::string joined(directory);
-    if (!joined.ends_with('/'))
+    if (joined.empty() || kSeparators.find(joined.back()) == std::string_view::npos)
         joined += '/';
     return joined.append(name);
 }

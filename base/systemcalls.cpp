@@ -6,7 +6,11 @@
 #include <system_error>
 #include <utility>
 
+#include <climits>
+
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -66,12 +70,52 @@ std::optional<std::string> RealPath(const std::string &path, int *error)
     return std::string(resolved.get());
 }
 
-Descriptor::Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+int RemoveFile(const std::string &path)
 {
-    std::swap(m_fd, other.m_fd);
-    return *this;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+bool IsTerminal(int fd)
+{
+    return ::isatty(fd) == 1;
+}
+
+std::size_t NameMaxIn(const std::string &directory)
+{
+    errno = 0;
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    return limit > 0    ? static_cast<std::size_t>(limit)
+           : errno == 0 ? std::string::npos
+                        : static_cast<std::size_t>(NAME_MAX);
+}
+
+std::optional<std::size_t> OpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+Descriptor OpenForReading(const std::string &path, int *error)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        *error = errno;
+    return fd;
+}
+
+long ReadSome(int fd, char *buffer, std::size_t size, int *error)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR) {
+            *error = errno;
+            return -1;
+        }
+    }
 }
 
 Descriptor::~Descriptor()

@@ -2,6 +2,7 @@
 # holds every float in a register of 64 bits of precision. Run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387")
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)

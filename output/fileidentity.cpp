@@ -3,102 +3,19 @@
 #include "bytepath.h"
 #include "casefoldingtable.h"
 #include "filelook.h"
+#include "identitycalls.h"
 #include "names.h"
 #include "systemcalls.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace frostloom {
 
 namespace {
-
-constexpr unsigned long kMsdosMagic = 0x4d44;
-constexpr unsigned long kExfatMagic = 0x2011BAB0;
-constexpr unsigned long kHfsPlusMagic = 0x482b;
-constexpr unsigned long kCifsMagic = 0xFF534D42;
-constexpr unsigned long kSmb2Magic = 0xFE534D42;
-constexpr unsigned long kFuseMagic = 0x65735546;
-// ext4 and f2fs directories made to ignore case (chattr +F).
-constexpr int kCaseFoldFlag = 0x40000000;
-
-// The type /proc/self/mountinfo lists for the mount of this device, or nothing.
-std::string MountTypeOf(dev_t device)
-{
-    std::ifstream mounts("/proc/self/mountinfo");
-    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-    std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, numbers;
-        if (!(fields >> id >> parent >> numbers) || numbers != wanted)
-            continue;
-        const auto separator = line.find(" - ");
-        if (separator == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(separator + 3));
-        std::string type;
-        rest >> type;
-        return type;
-    }
-    return {};
-}
-
-// A directory as names not yet there are known by.
-struct DirectoryIdentity
-{
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    bool ignoresCase = false;
-};
-
-std::optional<DirectoryIdentity> IdentifyDirectory(const std::string &directory, int *error)
-{
-    // O_PATH asks only for search permission, as resolving the name did.
-    const Descriptor fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat status
-    {
-    };
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) {
-        *error = errno;
-        return std::nullopt;
-    }
-    DirectoryIdentity identity;
-    identity.device = static_cast<unsigned long long>(status.st_dev);
-    identity.inode = static_cast<unsigned long long>(status.st_ino);
-    struct statfs fileSystem
-    {
-    };
-    if (::fstatfs(fd.get(), &fileSystem) == 0) {
-        const auto magic = static_cast<unsigned long>(fileSystem.f_type);
-        identity.ignoresCase =
-            IgnoresCase(magic, magic == kFuseMagic ? MountTypeOf(status.st_dev) : std::string());
-    }
-    if (!identity.ignoresCase) {
-        // The flag is read through a descriptor opened for reading; a directory that cannot be
-        // read is taken at its file system's word.
-        const Descriptor readable(
-            ::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-        int flags = 0;
-        if (readable.valid() && ::ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0)
-            identity.ignoresCase = (flags & kCaseFoldFlag) != 0;
-    }
-    return identity;
-}
 
 std::optional<FileIdentity> Identify(const std::string &fileName, std::string *reason,
                                      std::map<std::string, DirectoryIdentity> *directories)
@@ -110,19 +27,11 @@ std::optional<FileIdentity> Identify(const std::string &fileName, std::string *r
     };
     if (fileName.empty())
         return fail("the file name is empty");
-    struct stat status
-    {
-    };
-    bool exists = false;
-    if (auto why = Look(fileName, &status, &exists))
+    FileIdentity existing;
+    if (auto why = IdentifyExisting(fileName, &existing))
         return fail(*why);
-    if (exists) {
-        FileIdentity identity;
-        identity.exists = true;
-        identity.device = static_cast<unsigned long long>(status.st_dev);
-        identity.inode = static_cast<unsigned long long>(status.st_ino);
-        return identity;
-    }
+    if (existing.exists)
+        return existing;
     const std::string directory = DirectoryOf(fileName);
     std::optional<DirectoryIdentity> known;
     if (directories != nullptr) {
@@ -197,25 +106,6 @@ void AppendUtf8(std::string &out, char32_t c)
 }
 
 } // namespace
-
-bool IgnoresCase(unsigned long magic, std::string_view mountType)
-{
-    switch (magic) {
-    case kMsdosMagic:
-    case kExfatMagic:
-    case kHfsPlusMagic:
-    case kCifsMagic:
-    case kSmb2Magic: return true;
-    case kFuseMagic:
-        for (const std::string_view type : {"fuseblk", "fuse.fusefat", "fuse.exfat",
-                                            "fuse.exfat-fuse", "fuse.vfat", "fuse.msdos"}) {
-            if (mountType == type)
-                return true;
-        }
-        return false;
-    default: return false;
-    }
-}
 
 std::string CaseFolded(const std::string &name)
 {

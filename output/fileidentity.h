@@ -25,6 +25,10 @@ struct FileIdentity
 // missing directory). Links are followed, as writing follows them.
 std::optional<FileIdentity> IdentityOf(const std::string &fileName, std::string *reason = nullptr);
 
+// Where an open stream leads when it is a regular file, as IdentityOf gives a name that leads
+// there; nothing for a pipe, a terminal or a device.
+std::optional<FileIdentity> IdentityOfStream(int fd);
+
 // Whether names that differ only in case name one file on a file system, from its statfs magic
 // and, for a FUSE file system, the type its mount lists ("fuse.exfat"). FAT, exFAT, HFS+ and
 // SMB shares are taken to ignore case; a "fuseblk" mount, which does not say what it serves and

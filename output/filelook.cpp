@@ -1,32 +1,12 @@
 #include "filelook.h"
 
 #include "names.h"
-#include "systemcalls.h"
-
-#include <cerrno>
 
 namespace frostloom {
 
 std::string Failure(const std::string &fileName, const std::string &reason)
 {
     return "Cannot write \"" + DisplayName(fileName) + "\": " + reason + ".";
-}
-
-std::optional<std::string> Look(const std::string &name, struct stat *status, bool *exists)
-{
-    *exists = false;
-    if (::lstat(name.c_str(), status) != 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        return SystemReason(errno);
-    }
-    if (S_ISLNK(status->st_mode) && ::stat(name.c_str(), status) != 0) {
-        if (errno == ENOENT)
-            return std::string("it is a symbolic link that leads to no file");
-        return SystemReason(errno);
-    }
-    *exists = true;
-    return std::nullopt;
 }
 
 } // namespace frostloom

@@ -3,15 +3,14 @@
 #include "bytepath.h"
 #include "commitsteps.h"
 #include "stagesteps.h"
+#include "systemcalls.h"
 #include "temporaryregistry.h"
 #include "temporarysweep.h"
 #include "writetarget.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace frostloom {
 
@@ -35,10 +34,10 @@ std::size_t DescriptorLimit()
 {
     constexpr std::size_t kLargestGroup = 8;
     const std::size_t recorded = std::max<std::size_t>(TemporaryRoom() - kLargestGroup, 1);
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const std::optional<std::size_t> limit = OpenFileLimit();
+    if (!limit)
         return recorded;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1, recorded);
+    return std::clamp<std::size_t>(*limit / 2, 1, recorded);
 }
 
 } // namespace
@@ -51,7 +50,7 @@ struct ImageBatch::Group
     {
         for (const ImageTarget &target : targets) {
             if (!target.temporary.empty()) {
-                ::unlink(target.temporary.c_str());
+                static_cast<void>(RemoveFile(target.temporary));
                 ForgetTemporary(target.temporary);
             }
         }

@@ -10,6 +10,13 @@ namespace frostloom {
 // Internal to the output layer: the steps that stage a group, none of which changes a target.
 // Each returns nothing, or one line that names the file and the reason.
 
+// A hidden name in the directory for a temporary, one of kTemporaryPrefix's pattern; the
+// attempt makes each retry's name another.
+std::string TemporaryName(const std::string &directory, unsigned attempt);
+
+// The target's picture, or its given bytes, written to fd, with target.size set.
+std::optional<std::string> WriteEncoded(ImageTarget &target, int fd);
+
 // Where a name leads and how it is to be written.
 std::optional<std::string> ResolveTarget(ImageTarget &target);
 

@@ -10,10 +10,11 @@ namespace frostloom {
 // Internal to the output layer: the hidden names the writer stages its files under, and the
 // sweep that removes those a killed process left behind.
 //
-// A temporary is created with O_EXCL and at once locked (flock, exclusive) through the descriptor
-// that writes it; that descriptor stays open until the temporary takes its name or is removed, so
-// the lock lasts exactly as long as a live writer may still need the file. SIGKILL ends the
-// process and, with it, the lock: a temporary nobody holds is one no run will ever rename.
+// A temporary is created with O_EXCL and at once locked (flock, exclusive; LockFileEx on the whole
+// file on Windows) through the descriptor that writes it; that descriptor stays open until the
+// temporary takes its name or is removed, so the lock lasts exactly as long as a live writer may
+// still need the file. SIGKILL ends the process and, with it, the lock: a temporary nobody holds is
+// one no run will ever rename.
 
 constexpr std::string_view kTemporaryPrefix = ".frostloom-";
 constexpr std::size_t kTemporaryRandomLength = 10;

@@ -30,8 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -57,21 +55,20 @@ std::vector<float> ReadUniforms(const std::string &fileName, int standardInput)
     };
     Descriptor opened;
     if (!fromStandardInput) {
-        opened = Descriptor(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        int error = 0;
+        opened = OpenForReading(fileName, &error);
         if (!opened.valid())
-            throw cannotRead(errno);
+            throw cannotRead(error);
     }
     const int fd = fromStandardInput ? standardInput : opened.get();
 
     UniformsReader reader(fromStandardInput ? std::string("standard input") : fileName);
     std::vector<char> chunk(kReadChunk);
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw cannotRead(errno);
-        }
+        int error = 0;
+        const long got = ReadSome(fd, chunk.data(), chunk.size(), &error);
+        if (got < 0)
+            throw cannotRead(error);
         if (got == 0)
             break;
         reader.Feed({chunk.data(), static_cast<std::size_t>(got)});
@@ -168,13 +165,9 @@ public:
             return false;
         std::string directory = DirectoryOf(name);
         if (directory != m_directory) {
-            errno = 0;
-            const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
             // No answer, as for a directory not there yet, leaves the common limit; the check for
             // shared files reports a missing directory in its own words.
-            m_nameMax = limit > 0    ? static_cast<std::size_t>(limit)
-                        : errno == 0 ? std::string::npos
-                                     : static_cast<std::size_t>(NAME_MAX);
+            m_nameMax = NameMaxIn(directory);
             m_directory = std::move(directory);
         }
         return lastPart.size() > m_nameMax;
@@ -183,8 +176,8 @@ public:
 private:
     // POSIX has every file system take names this long: a shorter last part needs no question.
     static constexpr std::size_t kPortableNameMax = 14;
-    std::string m_directory;
-    std::size_t m_nameMax = NAME_MAX;
+    std::string m_directory; // never empty once asked, so the first name asks
+    std::size_t m_nameMax = std::string::npos;
 };
 
 constexpr std::string_view kSoftware = "frostloom-gen " FROSTLOOM_VERSION;
@@ -227,7 +220,7 @@ private:
                                              || IsStandardOutput(m_options.previewFile)
                                              || IsStandardOutput(m_options.sheetFile);
         // Binary data would scramble a terminal; it is for a pipe or a file.
-        if (pictureToStandardOutput && ::isatty(m_process.standardOutput) == 1) {
+        if (pictureToStandardOutput && IsTerminal(m_process.standardOutput)) {
             return m_console.UsageFailure(
                 "standard output is a terminal; send the picture to a pipe or a file");
         }
@@ -326,19 +319,14 @@ private:
                             : IsStandardOutput(m_options.previewFile) ? "--preview"
                             : IsStandardOutput(m_options.sheetFile)   ? "--sheet"
                                                                       : nullptr;
-        struct stat stream
-        {
-        };
-        if (label == nullptr || ::fstat(m_process.standardOutput, &stream) != 0
-            || !S_ISREG(stream.st_mode))
+        const std::optional<FileIdentity> stream =
+            label == nullptr ? std::nullopt : IdentityOfStream(m_process.standardOutput);
+        if (!stream)
             return kExitSuccess;
         // A name not there yet cannot be the stream, which is open on a file that is.
         for (const LabelledName &output : outputs) {
-            struct stat named
-            {
-            };
-            if (::stat(output.fileName.c_str(), &named) == 0 && named.st_dev == stream.st_dev
-                && named.st_ino == stream.st_ino) {
+            const std::optional<FileIdentity> named = IdentityOf(output.fileName);
+            if (named && named->exists && *named == *stream) {
                 return m_console.UsageFailure(std::string(label) + " - (standard output) and "
                                               + output.label + " \"" + DisplayName(output.fileName)
                                               + "\" name the same file");
