@@ -1,5 +1,7 @@
 #include "commitsteps.h"
 
+#include "commitcalls.h"
+
 #include "bytepath.h"
 #include "filelook.h"
 #include "names.h"
@@ -72,7 +74,7 @@ std::optional<std::string> FlushFileSystem(const Waiting &waiting,
 }
 
 // Opened and written as it is, like any program writing to it.
-std::optional<std::string> WriteInto(const ImageTarget &target)
+std::optional<std::string> WriteAsItIs(const ImageTarget &target)
 {
     // A special file is opened without waiting: a FIFO that nobody reads would otherwise hold
     // the process in open() until a reader came, the window frozen all that while.
@@ -123,36 +125,16 @@ std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &ta
     return std::nullopt;
 }
 
-std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
-                                           std::vector<std::string> &written)
+std::optional<std::string> TakeName(const ImageTarget &target)
 {
-    for (ImageTarget &target : targets) {
-        if (target.way != WriteWay::Replace)
-            continue;
-        if (::rename(target.temporary.c_str(), target.path.c_str()) != 0)
-            return Failure(target.fileName, SystemReason(errno));
-        ForgetTemporary(target.temporary);
-        target.temporary.clear();
-        written.push_back(target.fileName);
-        // Its data is on disk already; a network file system may still keep an error until the
-        // last close, and that is a failure of the file now in place.
-        if (const int error = target.writer.Close(); error != 0)
-            return Failure(target.fileName, SystemReason(error));
-    }
+    if (::rename(target.temporary.c_str(), target.path.c_str()) != 0)
+        return Failure(target.fileName, SystemReason(errno));
     return std::nullopt;
 }
 
-std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
-                                        std::vector<std::string> &written)
+std::optional<std::string> WriteInPlace(const ImageTarget &target)
 {
-    for (const ImageTarget &target : targets) {
-        if (target.way == WriteWay::Replace)
-            continue;
-        if (auto failure = WriteInto(target))
-            return failure;
-        written.push_back(target.fileName);
-    }
-    return std::nullopt;
+    return WriteAsItIs(target);
 }
 
 std::optional<std::string> FlushDirectories(const OpenDirectories &directories)

@@ -1,5 +1,7 @@
 #include "commitsteps.h"
 
+#include "commitcalls.h"
+
 #include "filelook.h"
 #include "names.h"
 #include "temporaryregistry.h"
@@ -25,7 +27,7 @@ std::optional<std::string> SystemFailure(const std::string &fileName)
 // The temporary takes the target's name. A file that is there is replaced by ReplaceFileW,
 // which keeps its attributes, its permissions and its creation time, as the POSIX writer keeps
 // a file's mode, owner and ACL; a new name is a rename written through to the disk.
-bool TakeName(const ImageTarget &target)
+bool ReplaceOrMove(const ImageTarget &target)
 {
     const std::wstring temporary = WideName(target.temporary);
     const std::wstring path = WideName(target.path);
@@ -38,7 +40,7 @@ bool TakeName(const ImageTarget &target)
 }
 
 // A file whose directory takes no new file, written as it is.
-std::optional<std::string> WriteInPlace(const ImageTarget &target)
+std::optional<std::string> WriteAsItIs(const ImageTarget &target)
 {
     const HANDLE file = ::CreateFileW(WideName(target.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                       nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -79,34 +81,16 @@ std::optional<std::string> FlushTemporaries(const std::vector<ImageTarget *> &ta
     return std::nullopt;
 }
 
-std::optional<std::string> RenameIntoPlace(std::vector<ImageTarget> &targets,
-                                           std::vector<std::string> &written)
+std::optional<std::string> TakeName(const ImageTarget &target)
 {
-    for (ImageTarget &target : targets) {
-        if (target.way != WriteWay::Replace)
-            continue;
-        if (!TakeName(target))
-            return SystemFailure(target.fileName);
-        ForgetTemporary(target.temporary);
-        target.temporary.clear();
-        written.push_back(target.fileName);
-        if (const int error = target.writer.Close(); error != 0)
-            return Failure(target.fileName, SystemReason(error));
-    }
+    if (!ReplaceOrMove(target))
+        return SystemFailure(target.fileName);
     return std::nullopt;
 }
 
-std::optional<std::string> WriteThrough(const std::vector<ImageTarget> &targets,
-                                        std::vector<std::string> &written)
+std::optional<std::string> WriteInPlace(const ImageTarget &target)
 {
-    for (const ImageTarget &target : targets) {
-        if (target.way == WriteWay::Replace)
-            continue;
-        if (auto failure = WriteInPlace(target))
-            return failure;
-        written.push_back(target.fileName);
-    }
-    return std::nullopt;
+    return WriteAsItIs(target);
 }
 
 std::optional<std::string> FlushDirectories(const OpenDirectories &)

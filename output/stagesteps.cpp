@@ -1,5 +1,7 @@
 #include "stagesteps.h"
 
+#include "stagecalls.h"
+
 #include "bytepath.h"
 #include "descriptordevice.h"
 #include "filelook.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace frostloom {
@@ -86,6 +89,24 @@ std::optional<std::string> EncodeInMemory(ImageTarget &target)
     target.bytes = std::move(sink.bytes());
     target.size = target.bytes.size();
     return std::nullopt;
+}
+
+std::optional<std::string> ResolveTarget(ImageTarget &target)
+{
+    const std::string &name = target.fileName;
+    if (name.empty())
+        return Failure(name, "the file name is empty");
+    if (auto reason = Look(name, &target.status, &target.exists))
+        return Failure(name, *reason);
+    if (!target.exists) {
+        if (LastPartOf(name).empty())
+            return Failure(name, "the name ends in a slash, so it can only name a directory");
+        target.path = name;
+        return std::nullopt;
+    }
+    if (S_ISDIR(target.status.st_mode))
+        return Failure(name, "it is a directory");
+    return ResolveExistingTarget(target);
 }
 
 } // namespace frostloom

@@ -1,5 +1,7 @@
 #include "stagesteps.h"
 
+#include "stagecalls.h"
+
 #include "bytepath.h"
 #include "filelook.h"
 #include "systemcalls.h"
@@ -39,21 +41,9 @@ int CheckWritable(const std::string &path)
 
 } // namespace
 
-std::optional<std::string> ResolveTarget(ImageTarget &target)
+std::optional<std::string> ResolveExistingTarget(ImageTarget &target)
 {
     const std::string &name = target.fileName;
-    if (name.empty())
-        return Failure(name, "the file name is empty");
-    if (auto reason = Look(name, &target.status, &target.exists))
-        return Failure(name, *reason);
-    if (!target.exists) {
-        if (LastPartOf(name).empty())
-            return Failure(name, "the name ends in a slash, so it can only name a directory");
-        target.path = name;
-        return std::nullopt;
-    }
-    if (S_ISDIR(target.status.st_mode))
-        return Failure(name, "it is a directory");
     if (!S_ISREG(target.status.st_mode))
         return Failure(name,
                        "it is a device or a pipe, which frostloom-gen writes to only on POSIX "
