@@ -98,6 +98,15 @@ inline constexpr int kTileSize = 32;
 inline constexpr int kPreviewRepeats = 8;
 inline constexpr int kPreviewSize = kTileSize * kPreviewRepeats;
 
+// A cell's coordinate wrapped onto the tile: 32 added below 0 and taken off above 31. For any
+// value a stroke reaches (its offsets are far smaller than a tile) that is the same as keeping
+// the low five bits, and a mask is no coin-toss branch.
+constexpr int WrapToTile(int v)
+{
+    static_assert(kTileSize == 32);
+    return v & (kTileSize - 1);
+}
+
 // The tile itself, one pixel per cell; this is what gets saved.
 class TileCanvas final : public PixelCanvas<kTileSize, kTileSize>
 {

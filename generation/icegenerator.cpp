@@ -54,13 +54,7 @@ bool fitsInt16(int value)
            && value <= std::numeric_limits<std::int16_t>::max();
 }
 
-// Adds 32 below 0 and takes 32 off above 31. With offsets of at most 9 a value lies in -9..40,
-// where that is the same as keeping its low five bits, and a mask is no coin-toss branch.
-int wrap(int v)
-{
-    static_assert(kTileSize == 32 && IceGenerator::kMaxRadius < kTileSize);
-    return v & (kTileSize - 1);
-}
+static_assert(IceGenerator::kMaxRadius < kTileSize, "WrapToTile wraps a stroke's reach");
 
 // The draws at which the background passes from one column to the next: a draw below the first
 // paints column 0, below the second column 1, below the third column 2, and any other column 3.
@@ -176,8 +170,8 @@ GenerationStats IceGenerator::Generate(const ColumnSettings &columns, IceCanvase
         for (int r = 0; r <= kMaxRadius; ++r) {
             for (int k = 0; k <= RingCounts[r]; ++k) {
                 const StrokeOffset offset = StrokeOffsetAt(draw(), r);
-                const int x = wrap(x0 + offset.dx);
-                const int y = wrap(y0 + offset.dy);
+                const int x = WrapToTile(x0 + offset.dx);
+                const int y = WrapToTile(y0 + offset.dy);
                 tile.Plot(x, y, ice);
                 // Only a cell not covered before counts.
                 covered = static_cast<std::int16_t>(covered + 1 - coverage[x][y]);

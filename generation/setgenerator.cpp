@@ -38,13 +38,6 @@ constexpr int kStrokePoints = [] {
 }();
 using StrokePoints = std::array<StrokeOffset, kStrokePoints>;
 
-// As in the plain generator: offsets are at most kMaxRadius, so keeping the low five bits wraps.
-int wrap(int v)
-{
-    static_assert(kTileSize == 32);
-    return v & (kTileSize - 1);
-}
-
 bool onBorder(int x, int y)
 {
     return x == 0 || y == 0 || x == kLast || y == kLast;
@@ -152,13 +145,13 @@ Coverage matchingEdgeIce(float setSeed, int target)
             break;
         const int along = draws.below(kTileSize);
         const int side = draws.below(4 * kSeamReach);
-        const int across = wrap(side / 2 - kSeamReach);
+        const int across = WrapToTile(side / 2 - kSeamReach);
         const bool vertical = side % 2 == 0;
         const int x0 = vertical ? across : along;
         const int y0 = vertical ? along : across;
         for (const StrokeOffset &point : drawStroke(draws)) {
-            const int x = wrap(x0 + point.dx);
-            const int y = wrap(y0 + point.dy);
+            const int x = WrapToTile(x0 + point.dx);
+            const int y = WrapToTile(y0 + point.dy);
             if (ice.add(x, y) && onBorder(x, y))
                 ++onEdges;
         }
@@ -239,11 +232,11 @@ Coverage cornerIce(Draws &draws, int target)
     int onCorners = 0;
     for (int stroke = 1; stroke <= IceGenerator::kMaxStrokes && onCorners < cornerTarget;
          ++stroke) {
-        const int x0 = wrap(draws.below(2 * kSeamReach) - kSeamReach);
-        const int y0 = wrap(draws.below(2 * kSeamReach) - kSeamReach);
+        const int x0 = WrapToTile(draws.below(2 * kSeamReach) - kSeamReach);
+        const int y0 = WrapToTile(draws.below(2 * kSeamReach) - kSeamReach);
         for (const StrokeOffset &point : drawStroke(draws)) {
-            const int x = wrap(x0 + point.dx);
-            const int y = wrap(y0 + point.dy);
+            const int x = WrapToTile(x0 + point.dx);
+            const int y = WrapToTile(y0 + point.dy);
             if (ice.add(x, y) && onBorder(x, y) && nearCorner(x) && nearCorner(y))
                 ++onCorners;
         }
