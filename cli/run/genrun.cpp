@@ -384,8 +384,8 @@ private:
     {
         if (!m_options.tilesetFile)
             return kExitSuccess;
-        // The options bound the layout well within an int a side.
-        // The margin, the spacing and the cells no tile fills stay black, as a picture is made.
+        // The options bound the layout well within an int a side. The margin, the spacing and the
+        // cells no tile fills stay black, as a picture is made.
         m_tileset =
             Picture::Allocate(static_cast<int>(m_tilesetLayout.width()),
                               static_cast<int>(m_tilesetLayout.height()), PixelLayout::Rgb24);
